@@ -1,0 +1,16 @@
+# quarnelis_add_test(<name> SOURCES <files...> [LIBS <libs...>] [ENV <VAR=value...>])
+# One executable per tested class, linked to the program's library, run on the
+# offscreen platform so that no display is needed.
+function(quarnelis_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quarnelis_core Qt6::Test ${ARG_LIBS})
+    quarnelis_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QUARNELIS_TESTING=1;${ARG_ENV}"
+        TIMEOUT 120)
+    if(ARG_LABELS)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()

@@ -1,0 +1,41 @@
+#include "errorbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+ErrorBoxHook &hook()
+{
+    static ErrorBoxHook instance;
+    return instance;
+}
+} // namespace
+
+QString applicationTitle()
+{
+    return QStringLiteral("ЗУБНАЯ ФОРМУЛА");
+}
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
+void showErrorBox(const QString &message)
+{
+    const QString text = errorBoxText(message);
+    if (hook()) {
+        hook()(applicationTitle(), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void setErrorBoxHook(ErrorBoxHook newHook)
+{
+    hook() = std::move(newHook);
+}

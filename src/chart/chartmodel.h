@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+
+#include <QLatin1StringView>
+#include <QStringView>
+
+#include "component.h"
+
+// The numbering of the chart: 32 teeth in four quadrants of eight positions, three cells a tooth.
+namespace chart {
+
+constexpr int ToothCount = 32;
+constexpr int RowCount = 3;
+constexpr int CellCount = ToothCount * RowCount;
+constexpr int PositionsPerQuadrant = 8;
+
+enum CellRow { StatusRow = 0, FillingRow = 1, CariesRow = 2 };
+
+constexpr int toothIndex(int quadrant, int position) { return quadrant * PositionsPerQuadrant + position - 1; }
+constexpr int quadrantOf(int tooth) { return tooth / PositionsPerQuadrant; }
+constexpr int positionOf(int tooth) { return tooth % PositionsPerQuadrant + 1; }
+constexpr int cellIndex(int tooth, int row) { return tooth * RowCount + row; }
+
+// A caption read as a whole number: leading blanks skipped, an optional sign, then the
+// digits up to the first non-digit; no digits at all give 0. Far too many digits saturate.
+int captionNumber(QStringView caption);
+
+template <typename Label>
+using CellTable = std::array<Label *, CellCount>;
+
+// Binds the cell labels the owner holds: labels of exactly the class `className`
+// whose Tag is not -1, placed by Tag and by the row their design caption names.
+// A later label on the same slot replaces an earlier one; a label whose Tag or row
+// falls outside the table is left out.
+template <typename Label>
+void bindCells(const QObject *owner, QLatin1StringView className, CellTable<Label> &table)
+{
+    for (QObject *component : components::ownedComponents(owner)) {
+        if (!components::classNameIs(component, className))
+            continue;
+        auto *label = static_cast<Label *>(component);
+        const int tag = label->tag();
+        if (tag == -1)
+            continue;
+        const int row = captionNumber(label->caption());
+        if (tag < 0 || tag >= ToothCount || row < 0 || row >= RowCount)
+            continue;
+        table[cellIndex(tag, row)] = label;
+    }
+}
+
+} // namespace chart

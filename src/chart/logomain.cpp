@@ -1,0 +1,142 @@
+#include "logomain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "ageestimate.h"
+#include "about.h"
+#include "errorbox.h"
+#include "prform.h"
+#include "settingsstore.h"
+#include "tbitbtn.h"
+#include "tlabel.h"
+#include "tqrlabel.h"
+#include "tspeedbutton.h"
+#include "ui_logomain.h"
+
+TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::FormTooth>())
+    , m_report(report)
+{
+    ui->setupUi(this);
+    CurrentTooth = 0;
+
+    for (TBitBtn *button : findChildren<TBitBtn *>()) {
+        connect(button, &TBitBtn::focusReceived, this, [this, button] { BitBtn1Click(button); });
+        connect(button, &TBitBtn::clicked, this, [this, button] { BitBtn1Click(button); });
+    }
+    for (const chart::MarkCommand &command : chart::markCommands()) {
+        if (auto *item = findChild<QAction *>(QLatin1StringView(command.menuItem)))
+            connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
+        if (auto *button = findChild<TSpeedButton *>(QLatin1StringView(command.speedButton)))
+            connect(button, &TSpeedButton::clicked, this, [this, &command] { runMarkCommand(command); });
+    }
+    connect(ui->FileExitItem, &QAction::triggered, this, &TFormTooth::FileExit);
+    connect(ui->AboutItem, &QAction::triggered, this, &TFormTooth::About);
+    connect(ui->ToolButton1, &QToolButton::clicked, this, &TFormTooth::About);
+    connect(ui->ToolButton3, &QToolButton::clicked, this, &TFormTooth::ToolButton3Click);
+
+    // A failure while the window is being set up is shown, and the window still opens.
+    try {
+        FormCreate();
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+TFormTooth::~TFormTooth() = default;
+
+QLineEdit *TFormTooth::LabelAge() const
+{
+    return ui->LabelAge;
+}
+
+QComboBox *TFormTooth::ComboBox1() const
+{
+    return ui->ComboBox1;
+}
+
+void TFormTooth::FormCreate()
+{
+    ToothCells.fill(nullptr);
+    PrintCells.fill(nullptr);
+    chart::bindCells(this, QLatin1StringView("TLabel"), ToothCells);
+    if (m_report)
+        chart::bindCells(m_report, QLatin1StringView("TQRLabel"), PrintCells);
+    for (TLabel *cell : ToothCells)
+        if (cell)
+            cell->setCaption(QString());
+    LoadExpertNames();
+}
+
+void TFormTooth::LoadExpertNames()
+{
+    if (const std::optional<QStringList> names = settings::readExpertNames()) {
+        ui->ComboBox1->clear();
+        ui->ComboBox1->addItems(*names);
+    }
+    ui->ComboBox1->setCurrentIndex(0);
+}
+
+void TFormTooth::BitBtn1Click(QObject *sender)
+{
+    CurrentTooth = static_cast<TBitBtn *>(sender)->tag();
+}
+
+QString TFormTooth::cellText(int tooth, int row) const
+{
+    const TLabel *cell = ToothCells[chart::cellIndex(tooth, row)];
+    return cell ? cell->caption() : QString();
+}
+
+void TFormTooth::runMarkCommand(const chart::MarkCommand &command)
+{
+    if (CurrentTooth >= 0 && CurrentTooth < chart::ToothCount) {
+        if (TLabel *cell = ToothCells[chart::cellIndex(CurrentTooth, command.row)])
+            cell->setCaption(chart::toggledMark(cell->caption(), command.code));
+    }
+    CalcAge();
+}
+
+void TFormTooth::CalcAge()
+{
+    const double age = chart::estimateAge([this](int tooth, int row) { return cellText(tooth, row); });
+    ui->LabelAge->setText(chart::formatGeneral(age, QLocale().decimalPoint()));
+}
+
+void TFormTooth::FileExit()
+{
+    close();
+}
+
+void TFormTooth::About()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void TFormTooth::ToolButton3Click()
+{
+    if (!m_report)
+        return;
+    const QString title = settings::readReportTitle();
+    if (!title.isEmpty())
+        m_report->QRLabel135->setCaption(title);
+    for (int i = 0; i < chart::CellCount; ++i)
+        if (PrintCells[i])
+            PrintCells[i]->setCaption(ToothCells[i] ? ToothCells[i]->caption() : QString());
+    m_report->QRLabAge->setCaption(ui->LabelAge->text());
+    m_report->QRLabelFio->setCaption(ui->ComboBox1->currentText());
+    m_report->Preview();
+}
+
+void TFormTooth::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program without a question.
+    event->accept();
+    emit closed();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "chartmodel.h"
+#include "markcommands.h"
+
+class QComboBox;
+class QLineEdit;
+class TLabel;
+class TQRLabel;
+class TPrToothForm;
+class TAboutBox;
+
+namespace Ui {
+class FormTooth;
+}
+
+// The main window: the chart of 32 teeth, the marking commands and the age field.
+// The cell labels on the window are the chart; nothing else holds its state.
+class TFormTooth : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The report must exist already: creating the window binds the page's cells too.
+    explicit TFormTooth(TPrToothForm *report, QWidget *parent = nullptr);
+    ~TFormTooth() override;
+
+    void setAboutBox(TAboutBox *aboutBox) { m_aboutBox = aboutBox; }
+
+    int currentTooth() const { return CurrentTooth; }
+    const chart::CellTable<TLabel> &toothCells() const { return ToothCells; }
+    const chart::CellTable<TQRLabel> &printCells() const { return PrintCells; }
+    QLineEdit *LabelAge() const;
+    QComboBox *ComboBox1() const;
+
+    // Toggles the command's code in its row of the current tooth and recomputes the age.
+    void runMarkCommand(const chart::MarkCommand &command);
+
+    void FileExit();
+    void About();
+    void ToolButton3Click();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void BitBtn1Click(QObject *sender);
+    void CalcAge();
+    void LoadExpertNames();
+    QString cellText(int tooth, int row) const;
+
+    std::unique_ptr<Ui::FormTooth> ui;
+    TPrToothForm *m_report;
+    TAboutBox *m_aboutBox = nullptr;
+    chart::CellTable<TLabel> ToothCells{};
+    chart::CellTable<TQRLabel> PrintCells{};
+    int CurrentTooth = 0;
+};

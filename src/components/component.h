@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QObject>
+#include <QObjectList>
+
+// The small component layer the forms are built from: every component carries an
+// integer Tag (0 unless set), and a component's class is tested by its exact name.
+
+namespace components {
+
+// The Tag of any component; a component that declares none has the default 0.
+int tagOf(const QObject *component);
+
+// True when the component's own class is named `name`, ASCII letter case ignored.
+// A class derived from the named one does not match.
+bool classNameIs(const QObject *component, QLatin1StringView name);
+
+// Every component the owner holds, however deeply nested, depth first in creation order.
+QObjectList ownedComponents(const QObject *owner);
+
+} // namespace components

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button with a Tag that reports when it receives the input focus,
+// whether by a mouse press, by Tab or by the window's first activation.
+class TBitBtn : public QPushButton
+{
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ tag WRITE setTag)
+
+public:
+    explicit TBitBtn(QWidget *parent = nullptr);
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+signals:
+    void focusReceived();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    int m_tag = 0;
+};

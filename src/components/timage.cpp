@@ -1,0 +1,42 @@
+#include "timage.h"
+
+#include <QBitmap>
+#include <QPainter>
+
+TImage::TImage(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TImage::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    prepare();
+}
+
+void TImage::setTransparent(bool on)
+{
+    m_transparent = on;
+    prepare();
+}
+
+void TImage::prepare()
+{
+    m_shown = m_picture;
+    if (m_transparent && !m_picture.isNull()) {
+        const QImage image = m_picture.toImage();
+        const QColor key = image.pixelColor(0, image.height() - 1);
+        m_shown.setMask(QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
+    }
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    if (m_shown.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_shown);
+}

@@ -1,0 +1,10 @@
+#include "tquickrep.h"
+
+TQuickRep::TQuickRep(QObject *owner)
+    : QObject(owner)
+{
+}
+
+void TQuickRep::Preview()
+{
+}
