@@ -1,0 +1,36 @@
+# Shared by the run and test commands: installs what is missing, then configures and builds.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+export DEBIAN_FRONTEND=noninteractive
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs every package named in the given lists (one a line, '#' starts a comment)
+# that is not installed yet. Safe to run again: nothing happens when all are there.
+ensure_packages() {
+    local missing=() pkg list
+    for list in "$@"; do
+        while read -r pkg; do
+            pkg=${pkg%%#*}
+            pkg=$(echo "$pkg" | xargs)
+            [ -n "$pkg" ] || continue
+            dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+        done < "$list"
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+    as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    local werror=OFF
+    [ "${CI:-}" = "true" ] && werror=ON
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUARNELIS_WERROR=$werror "$@"
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
