@@ -67,8 +67,11 @@ int runProgram(TApplication &app)
 {
     try {
         Program program;
-        QObject::connect(program.FormTooth.get(), &TFormTooth::closed, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        // exit(), not quit(): quitting would first ask every other window to close,
+        // and one that declines (a busy preview) would keep the program alive.
+        QObject::connect(
+            program.FormTooth.get(), &TFormTooth::closed, &app, [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
         program.FormTooth->showMaximized();
         app.exec();
     } catch (const std::exception &error) {

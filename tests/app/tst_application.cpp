@@ -1,0 +1,126 @@
+#include <QtTest>
+
+#include <stdexcept>
+
+#include "application.h"
+#include "errorbox.h"
+#include "logomain.h"
+
+// Failures are shown in the standard error box: inside an event handler the program
+// goes on, during start-up it ends with exit code 0.
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<QPair<QString, QString>> shown;
+
+private slots:
+    void init()
+    {
+        shown.clear();
+        setErrorBoxHook([this](const QString &caption, const QString &text) { shown.append({caption, text}); });
+        qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
+    }
+
+    void cleanup()
+    {
+        setErrorBoxHook({});
+        setCreationHook({});
+    }
+
+    void fullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ends in a letter") << "Printer not found" << "Printer not found.";
+        QTest::newRow("ends in a digit") << "Error 5" << "Error 5.";
+        QTest::newRow("ends in a full stop") << "Out of memory." << "Out of memory.";
+        QTest::newRow("ends in a blank") << "Failed " << "Failed ";
+        QTest::newRow("ends in an exclamation mark") << "Failed!" << "Failed!";
+        QTest::newRow("ends in a comma") << "a," << "a,";
+        QTest::newRow("ends in a hyphen") << "a-" << "a-";
+        QTest::newRow("ends in a slash") << "path a/" << "path a/.";
+        QTest::newRow("ends in a colon") << "Disk:" << "Disk:.";
+        QTest::newRow("ends in a Cyrillic letter") << "Нет бумаги" << "Нет бумаги.";
+    }
+
+    void fullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(errorBoxText(message), text);
+    }
+
+    void failureInHandlerIsShownAndProgramGoesOn()
+    {
+        QTimer::singleShot(0, qApp, [] { throw std::runtime_error("Printer not ready"); });
+        bool laterRan = false;
+        QTimer::singleShot(10, qApp, [&] { laterRan = true; });
+        QTRY_VERIFY(laterRan);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].first, QStringLiteral("ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(shown[0].second, QStringLiteral("Printer not ready."));
+    }
+
+    void failureDuringStartupEndsWithZero_data()
+    {
+        QTest::addColumn<QString>("failingObject");
+        QTest::newRow("report") << "PrToothForm";
+        QTest::newRow("main window") << "FormTooth";
+        QTest::newRow("about box") << "AboutBox";
+    }
+
+    void failureDuringStartupEndsWithZero()
+    {
+        QFETCH(QString, failingObject);
+        QStringList created;
+        setCreationHook([&](const char *name) {
+            created.append(QLatin1StringView(name));
+            if (failingObject == QLatin1StringView(name))
+                throw std::runtime_error("Cannot load the form");
+        });
+        auto &app = static_cast<TApplication &>(*qApp);
+        QCOMPARE(runProgram(app), 0);
+        QCOMPARE(created.last(), failingObject);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].first, QStringLiteral("ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(shown[0].second, QStringLiteral("Cannot load the form."));
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    // The objects come to life in the order the main window's binding relies on, and
+    // closing the main window ends the message loop even with another window open.
+    void closingMainWindowEndsRun()
+    {
+        QStringList created;
+        setCreationHook([&](const char *name) { created.append(QLatin1StringView(name)); });
+        QWidget *other = nullptr;
+        QTimer::singleShot(50, qApp, [&] {
+            other = new QWidget;
+            other->show();
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *main = qobject_cast<TFormTooth *>(widget)) {
+                    QVERIFY(main->isVisible());
+                    QVERIFY(main->windowState() & Qt::WindowMaximized);
+                    main->FileExit();
+                }
+        });
+        auto &app = static_cast<TApplication &>(*qApp);
+        QCOMPARE(runProgram(app), 0);
+        QCOMPARE(created, (QStringList{"PrToothForm", "FormTooth", "AboutBox"}));
+        QVERIFY(other);
+        QVERIFY(other->isVisible());
+        delete other;
+        QVERIFY(shown.isEmpty());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    TApplication app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_application.moc"

@@ -1,0 +1,150 @@
+#include <QtTest>
+
+#include "chartmodel.h"
+#include "markcommands.h"
+#include "tlabel.h"
+
+
+static QString u16(const char16_t *text) { return QString::fromUtf16(text); }
+using namespace chart;
+
+// A label class derived from the cell class: never a cell, whatever its Tag and caption.
+class TDerivedLabel : public TLabel
+{
+    Q_OBJECT
+public:
+    using TLabel::TLabel;
+};
+
+class TestChartModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionNumber_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("number");
+        QTest::newRow("digit") << "2" << 2;
+        QTest::newRow("leading blank") << " 1" << 1;
+        QTest::newRow("leading tab") << "\t1" << 1;
+        QTest::newRow("plus sign") << "+2" << 2;
+        QTest::newRow("minus sign") << "-1" << -1;
+        QTest::newRow("trailing letter") << "1a" << 1;
+        QTest::newRow("letter") << "x" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("sign only") << "-" << 0;
+        QTest::newRow("blank between sign and digit") << "+ 2" << 0;
+        QTest::newRow("many digits saturate") << "99999999999999999999" << 2147483647;
+    }
+
+    void captionNumber()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, number);
+        QCOMPARE(chart::captionNumber(caption), number);
+    }
+
+    void numbering()
+    {
+        QCOMPARE(toothIndex(2, 3), 18);
+        QCOMPARE(quadrantOf(18), 2);
+        QCOMPARE(positionOf(18), 3);
+        QCOMPARE(cellIndex(31, 2), 95);
+    }
+
+    void binding()
+    {
+        QWidget form;
+        auto make = [&](QWidget *parent, int tag, const QString &caption, bool setTag = true) {
+            auto *label = new TLabel(parent);
+            if (setTag)
+                label->setProperty("Tag", tag);
+            label->setText(caption);
+            return label;
+        };
+        QWidget *panel = new QWidget(&form);
+        TLabel *untagged = make(&form, 0, QStringLiteral("1"), false);
+        TLabel *nested = make(panel, 18, QStringLiteral("0"));
+        TLabel *first = make(&form, 5, QStringLiteral("2"));
+        TLabel *replacing = make(&form, 5, QStringLiteral(" 2"));
+        make(&form, -1, QStringLiteral("0"));     // a caption label, not a cell
+        make(&form, 32, QStringLiteral("0"));     // beyond the last tooth
+        make(&form, -2, QStringLiteral("0"));
+        make(&form, 3, QStringLiteral("3"));      // beyond the last row
+        auto *derived = new TDerivedLabel(&form);
+        derived->setProperty("Tag", 9);
+        derived->setText(QStringLiteral("1"));
+        auto *plain = new QLabel(QStringLiteral("1"), &form);
+        plain->setProperty("Tag", 10);
+
+        CellTable<TLabel> table{};
+        bindCells(&form, QLatin1StringView("tlabel"), table);
+
+        QCOMPARE(table[cellIndex(0, 1)], untagged);
+        QCOMPARE(table[cellIndex(18, 0)], nested);
+        QCOMPARE(table[cellIndex(5, 2)], replacing);
+        QVERIFY(first != replacing);
+        QCOMPARE(table[cellIndex(9, 1)], nullptr);
+        QCOMPARE(table[cellIndex(10, 1)], nullptr);
+        const int bound = int(std::count_if(table.begin(), table.end(), [](TLabel *l) { return l != nullptr; }));
+        QCOMPARE(bound, 3);
+    }
+
+    // The codes are compared character by character: the grey crown starts with a Latin K.
+    void commandTable_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        const QList<std::tuple<QString, int, int>> expected = {
+            {u16(u"\u0041"), 0, Qt::Key_F1},         {u16(u"\u0042"), 0, Qt::Key_F2},
+            {u16(u"\u0043"), 0, Qt::Key_F3},         {u16(u"\u0421\u043A"), 0, Qt::Key_F4},
+            {u16(u"\u004B\u0441"), 0, Qt::Key_F5},   {u16(u"\u041A\u0436"), 0, Qt::Key_F6},
+            {u16(u"\u0424"), 0, Qt::Key_F7},         {u16(u"\u041F\u043B"), 0, Qt::Key_F8},
+            {u16(u"\u041A\u0440"), 0, Qt::Key_F9},   {u16(u"\u041E"), 0, Qt::Key_F10},
+            {u16(u"\u041F\u0431"), 1, Qt::Key_F11},  {u16(u"\u041A"), 2, Qt::Key_F12},
+            {u16(u"\u041E\u0443"), 0, Qt::Key_Insert},
+        };
+        for (int i = 0; i < int(expected.size()); ++i)
+            QTest::newRow(markCommands()[i].handler)
+                << i << std::get<0>(expected[i]) << std::get<1>(expected[i]) << std::get<2>(expected[i]);
+    }
+
+    void commandTable()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, code);
+        QFETCH(int, row);
+        QFETCH(int, key);
+        const MarkCommand &command = markCommands()[index];
+        QCOMPARE(command.code.toString(), code);
+        QCOMPARE(command.row, row);
+        QCOMPARE(command.key, key);
+    }
+
+    void toggle_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty takes the code") << "" << "A" << "A";
+        QTest::newRow("same code empties") << "A" << "A" << "";
+        QTest::newRow("other code is replaced") << "Кр" << "A" << "A";
+        QTest::newRow("case matters") << "a" << "A" << "A";
+        QTest::newRow("cyrillic look-alike is replaced") << u16(u"\u041A\u0441") << u16(u"\u004B\u0441") << u16(u"\u004B\u0441");
+        QTest::newRow("typed text is replaced") << "A " << "A" << "A";
+    }
+
+    void toggle()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, code);
+        QFETCH(QString, after);
+        QCOMPARE(toggledMark(current, code), after);
+    }
+};
+
+QTEST_MAIN(TestChartModel)
+#include "tst_chartmodel.moc"
