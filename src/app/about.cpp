@@ -1,12 +1,103 @@
 #include "about.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include "formdesign.h"
 #include "ui_about.h"
 
+namespace {
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(21);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
 TAboutBox::TAboutBox(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , ui(std::make_unique<Ui::AboutBox>())
 {
+    registerFontStandIns();
+    loadPictures();
     ui->setupUi(this);
+
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    QPalette black = palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    setPalette(black);
+    setFixedSize(437, 225);
+
+    ui->Label2->setCaption(authorLine());
+    for (TLabel *label : {ui->Label1, ui->Label2}) {
+        label->setFont(labelFont());
+        QPalette maroon = label->palette();
+        maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+        label->setPalette(maroon);
+    }
+    ui->ProgramIcon->setPicture(QPixmap(QStringLiteral(":/pictures/about.bmp")));
+
+    // The OK glyph holds the normal and the disabled image; its bottom-left colour is left out.
+    const QImage glyph(QStringLiteral(":/pictures/glyph_ok.bmp"));
+    if (!glyph.isNull()) {
+        QImage normal = glyph.copy(0, 0, glyph.height(), glyph.height()).convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = glyph.pixel(0, glyph.height() - 1);
+        for (int y = 0; y < normal.height(); ++y)
+            for (int x = 0; x < normal.width(); ++x)
+                if (normal.pixel(x, y) == key)
+                    normal.setPixel(x, y, 0);
+        ui->BitBtn1->setIcon(QIcon(QPixmap::fromImage(normal)));
+        ui->BitBtn1->setIconSize(normal.size());
+    }
+    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TAboutBox::~TAboutBox() = default;
+
+QString TAboutBox::authorLine()
+{
+    return QStringLiteral("Авторы");
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Without a cancel button Esc has nothing to press; the title bar's close button still works.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (parentWidget() && parentWidget()->screen())
+            screen = parentWidget()->screen();
+        if (screen) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->geometry().center());
+            move(frame.topLeft());
+        }
+        m_placed = true;
+    } else {
+        move(m_lastPlace);
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::hideEvent(QHideEvent *event)
+{
+    m_lastPlace = pos();
+    QDialog::hideEvent(event);
+}

@@ -3,12 +3,15 @@
 #include <memory>
 
 #include <QDialog>
+#include <QPoint>
 
 namespace Ui {
 class AboutBox;
 }
 
-// The About box: the program's author beside a picture.
+// The About box: the program's authors beside a picture. A fixed dialog shown modally;
+// the OK button and Enter close it, Esc does not, as it has no cancel button. The first
+// showing centres it on the screen; later ones put it where the user left it.
 class TAboutBox : public QDialog
 {
     Q_OBJECT
@@ -17,6 +20,16 @@ public:
     explicit TAboutBox(QWidget *parent = nullptr);
     ~TAboutBox() override;
 
+    // The text under "Программист:".
+    static QString authorLine();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     std::unique_ptr<Ui::AboutBox> ui;
+    bool m_placed = false;
+    QPoint m_lastPlace;
 };

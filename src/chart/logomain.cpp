@@ -9,6 +9,7 @@
 #include "ageestimate.h"
 #include "about.h"
 #include "errorbox.h"
+#include "formdesign.h"
 #include "prform.h"
 #include "settingsstore.h"
 #include "tbitbtn.h"
@@ -23,6 +24,7 @@ TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
     , m_report(report)
 {
     ui->setupUi(this);
+    applyFormDesign(this);
     CurrentTooth = 0;
 
     for (TBitBtn *button : findChildren<TBitBtn *>()) {

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QPixmap>
 #include <QToolButton>
 
 // A flat momentary button that never takes the input focus, with a Tag.
+//
+// Its glyph is one picture holding two square images side by side: the normal one
+// and the one shown while the button is disabled. The colour of the picture's
+// bottom-left pixel is left out. Glyph and caption stand centred together, the glyph
+// to the left; the button shows a raised edge only under the mouse and a sunken one
+// while pressed.
 class TSpeedButton : public QToolButton
 {
     Q_OBJECT
     Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(QPixmap Glyph READ glyph WRITE setGlyph)
 
 public:
     explicit TSpeedButton(QWidget *parent = nullptr);
@@ -14,6 +22,38 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    QPixmap glyph() const { return m_glyph; }
+    void setGlyph(const QPixmap &glyph);
+
+    // The image drawn for the current state, its transparent colour already masked out;
+    // null when the button has no glyph.
+    QPixmap shownGlyph() const;
+
+    // Room between the glyph and the caption.
+    static constexpr int Spacing = 4;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     int m_tag = 0;
+    QPixmap m_glyph;
+    QPixmap m_normal;
+    QPixmap m_disabled;
 };
+
+namespace components {
+
+// Splits a two-image glyph into its normal and disabled images, each with the colour of
+// the glyph's bottom-left pixel made transparent. A glyph narrower than twice its height
+// holds only the normal image; the disabled one is then empty.
+struct GlyphImages
+{
+    QImage normal;
+    QImage disabled;
+};
+GlyphImages splitGlyph(const QImage &glyph);
+
+} // namespace components

@@ -1,0 +1,204 @@
+#include "formdesign.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolButton>
+
+#include "chartmodel.h"
+#include "tbitbtn.h"
+#include "tcoolbar.h"
+#include "timage.h"
+#include "tlabel.h"
+#include "tspeedbutton.h"
+
+// The resources live in a static library: they must be pulled in by name.
+static void initPictureResources()
+{
+    Q_INIT_RESOURCE(quarnelis);
+}
+
+void loadPictures()
+{
+    static const bool loaded = [] {
+        initPictureResources();
+        return true;
+    }();
+    (void)loaded;
+}
+
+namespace {
+
+QFont designFont(const char *family, int pixelSize, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    widget->setPalette(palette);
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1StringView(name));
+}
+
+struct GlyphOf
+{
+    const char *button;
+    const char *picture;
+};
+
+// F4 shares the red lamp of F3, F6 the waste bin of F5; Ins has no glyph.
+constexpr GlyphOf Glyphs[] = {
+    {"ButtonA", "glyph_lamp_yellow.bmp"},     {"ButtonB", "glyph_lamp_green.bmp"},
+    {"ButtonC", "glyph_lamp_red.bmp"},        {"SpeedButton1", "glyph_lamp_red.bmp"},
+    {"ButtonK", "glyph_bin.bmp"},             {"SpeedButton2", "glyph_bin.bmp"},
+    {"SpeedButton5", "glyph_basket.bmp"},     {"SpeedButton6", "glyph_text_window.bmp"},
+    {"SpeedButton8", "glyph_globe.bmp"},      {"SpeedButton7", "glyph_prohibition.bmp"},
+    {"SpeedButton9", "glyph_tools.bmp"},      {"SpeedButton10", "glyph_gears.bmp"},
+};
+
+QPixmap picture(const char *file)
+{
+    return QPixmap(QStringLiteral(":/pictures/") + QLatin1StringView(file));
+}
+
+// One picture of a strip of 16 x 16 images, as an image list keeps them.
+QPixmap listPicture(const QPixmap &strip, int index)
+{
+    return strip.copy(index * 16, 0, 16, 16);
+}
+
+void applyFonts(QMainWindow *window)
+{
+    window->setFont(designFont("System", 13, false));
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
+        if (auto *label = child<TLabel>(window, name))
+            label->setFont(designFont("Times New Roman", 16, true));
+    for (TLabel *label : window->findChildren<TLabel *>())
+        if (label->tag() != -1)
+            label->setFont(designFont("Times New Roman", 19, true));
+    for (TSpeedButton *button : window->findChildren<TSpeedButton *>())
+        button->setFont(designFont("Times New Roman", 19, true));
+    for (TBitBtn *button : window->findChildren<TBitBtn *>()) {
+        button->setFont(designFont("Arial", 19, true));
+        setTextColour(button, QPalette::ButtonText, QColor(0, 0, 255));
+    }
+    if (auto *expert = child<TLabel>(window, "Label36")) {
+        expert->setFont(designFont("MS Sans Serif", 19, true));
+        setTextColour(expert, QPalette::WindowText, QColor(0, 0, 128));
+    }
+    if (auto *age = child<TLabel>(window, "Label29")) {
+        age->setFont(designFont("Times New Roman", 27, true));
+        setTextColour(age, QPalette::WindowText, QColor(0, 0, 255));
+    }
+    if (auto *field = child<QLineEdit>(window, "LabelAge"))
+        field->setFont(designFont("System", 16, true));
+}
+
+void applyPictures(QMainWindow *window)
+{
+    window->setWindowIcon(QIcon(QStringLiteral(":/pictures/quarnelis.ico")));
+    if (auto *background = child<TImage>(window, "Image1")) {
+        background->setPicture(picture("stone_green.bmp"));
+        background->setTransparent(true);
+    }
+    if (auto *strip = child<TImage>(window, "Image2"))
+        strip->setPicture(picture("stone_brown.bmp"));
+    if (auto *band = child<TCoolBar>(window, "CoolBar1"))
+        band->setBitmap(picture("coolbar.bmp"));
+    for (const GlyphOf &glyph : Glyphs)
+        if (auto *button = child<TSpeedButton>(window, glyph.button))
+            button->setGlyph(picture(glyph.picture));
+
+    const QPixmap normal = picture("imagelist_normal.png");
+    const QPixmap hot = picture("imagelist_hot.png");
+    const std::pair<const char *, int> toolButtons[] = {{"ToolButton1", 0}, {"ToolButton3", 1}};
+    for (const auto &[name, index] : toolButtons) {
+        if (auto *button = child<QToolButton>(window, name)) {
+            // The hot picture shows while the pointer is over the flat button.
+            QIcon icon;
+            icon.addPixmap(listPicture(normal, index), QIcon::Normal);
+            icon.addPixmap(listPicture(hot, index), QIcon::Active);
+            button->setIcon(icon);
+            button->setIconSize(QSize(16, 16));
+        }
+    }
+}
+
+void applyFrames(QMainWindow *window)
+{
+    // Frames are etched in the classic three-dimensional colours, whatever the style's own.
+    for (const char *name : {"Bevel1", "Bevel2", "Bevel3", "Bevel4", "ToolButton4", "ToolButton2"}) {
+        if (auto *frame = child<QFrame>(window, name)) {
+            QPalette palette = frame->palette();
+            palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+            palette.setColor(QPalette::Light, QColor(255, 255, 255));
+            frame->setPalette(palette);
+        }
+    }
+}
+
+void nameTeeth(QMainWindow *window)
+{
+    for (TBitBtn *button : window->findChildren<TBitBtn *>())
+        button->setAccessibleName(toothAccessibleName(button->tag()));
+}
+
+void restoreDesignBounds(QMainWindow *window)
+{
+    // The client area below the menu bar is 793 x 518 when the window is not maximised.
+    const int menuHeight = window->menuBar() ? window->menuBar()->sizeHint().height() : 0;
+    window->resize(793, 518 + menuHeight);
+    window->move(0, 2);
+}
+
+} // namespace
+
+void registerFontStandIns()
+{
+    static const bool registered = [] {
+        QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    (void)registered;
+}
+
+QString toothAccessibleName(int tooth)
+{
+    if (tooth < 0 || tooth >= chart::ToothCount)
+        return {};
+    const int quadrant = tooth / 8;
+    const int position = tooth % 8 + 1;
+    const QString jaw = quadrant % 2 == 0 ? QStringLiteral("верхняя челюсть") : QStringLiteral("нижняя челюсть");
+    const QString side = quadrant < 2 ? QStringLiteral("правая сторона") : QStringLiteral("левая сторона");
+    return QStringLiteral("Зуб %1, %2, %3").arg(position).arg(side, jaw);
+}
+
+void applyFormDesign(QMainWindow *window)
+{
+    registerFontStandIns();
+    loadPictures();
+    applyFonts(window);
+    applyPictures(window);
+    applyFrames(window);
+    nameTeeth(window);
+    restoreDesignBounds(window);
+}
