@@ -538,7 +538,8 @@ private slots:
             QCOMPARE(glyph, control<TSpeedButton>(sameGlyphAs)->glyph().toImage());
         // Disabled, the button shows the glyph's second image.
         button->setEnabled(false);
-        QCOMPARE(button->shownGlyph().toImage(), components::splitGlyph(glyph).disabled);
+        QCOMPARE(button->shownGlyph().toImage().convertToFormat(QImage::Format_ARGB32),
+                 components::splitGlyph(glyph).disabled.convertToFormat(QImage::Format_ARGB32));
         button->setEnabled(true);
     }
 
