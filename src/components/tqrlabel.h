@@ -2,16 +2,18 @@
 
 #include <QFont>
 #include <QObject>
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
-// A text label of the printed page. Its box is in pixels of the 96-dpi design page;
-// with AutoSize it takes the width of its caption whenever the caption is set.
+// A text label of the printed page. Its box is in pixels of the 96-dpi design page.
+// With AutoSize it takes the width of its caption, measured at that resolution, whenever
+// the caption is set: a left-aligned label keeps its left edge, a centred one its centre.
 class TQRLabel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(QString Caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
 
 public:
     explicit TQRLabel(QObject *owner = nullptr);
@@ -22,15 +24,32 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    QRect box() const { return m_box; }
-    void setBox(const QRect &box) { m_box = box; }
+    QRectF box() const { return m_box; }
+    void setBox(const QRectF &box) { m_box = box; }
 
     QFont font() const { return m_font; }
     void setFont(const QFont &font) { m_font = font; }
 
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool autoSize) { m_autoSize = autoSize; }
+
+    // The label's background is painted white under its text unless it is transparent.
+    bool transparent() const { return m_transparent; }
+    void setTransparent(bool transparent) { m_transparent = transparent; }
+
+    // The width the caption takes in the label's font on the 96-dpi design page: the
+    // widest of its lines, since an auto-sized label prints each line as one line.
+    static double designTextWidth(const QFont &font, const QString &caption);
+
 private:
     int m_tag = 0;
     QString m_caption;
-    QRect m_box;
+    QRectF m_box;
     QFont m_font;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    bool m_autoSize = true;
+    bool m_transparent = false;
 };

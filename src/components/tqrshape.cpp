@@ -1,0 +1,6 @@
+#include "tqrshape.h"
+
+TQRShape::TQRShape(QObject *owner)
+    : QObject(owner)
+{
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// Shared by the report's tests: reading a PDF's words with their boxes in millimetres,
+// and where the page's tables put its components.
+
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+
+namespace reporttesting {
+
+inline QString u16(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+struct Word {
+    QString text;
+    double left, top, right, bottom; // mm
+};
+
+struct PdfWords {
+    int pages = 0;
+    double pageWidth = 0, pageHeight = 0; // mm, of the first page
+    QList<Word> words;
+    QString error;
+};
+
+// Runs pdftotext -bbox on the file.
+inline PdfWords readPdfWords(const QString &pdf)
+{
+    PdfWords out;
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0) {
+        out.error = QStringLiteral("pdftotext failed: ") + QString::fromUtf8(run.readAllStandardError());
+        return out;
+    }
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    constexpr double MmPerPoint = 25.4 / 72;
+    static const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    for (auto it = pageRe.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (out.pages++ == 0) {
+            out.pageWidth = m.captured(1).toDouble() * MmPerPoint;
+            out.pageHeight = m.captured(2).toDouble() * MmPerPoint;
+        }
+    }
+    static const QRegularExpression wordRe(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = wordRe.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out.words.append({text, m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint,
+                          m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint});
+    }
+    return out;
+}
+
+constexpr double MmPerPx = 25.4 / 96;
+
+// Left edges of the cell columns by position 1 to 8, right side then left side of the skull.
+constexpr int RightColumns[9] = {0, 352, 314, 277, 239, 201, 163, 126, 88};
+constexpr int LeftColumns[9] = {0, 432, 470, 507, 545, 583, 621, 658, 696};
+// Top edges of the cell rows by CellRow, upper jaw then lower jaw.
+constexpr int UpperRows[3] = {296, 264, 232};
+constexpr int LowerRows[3] = {440, 472, 504};
+
+inline int cellLeftPx(int tooth)
+{
+    const int quadrant = tooth / 8;
+    const int position = tooth % 8 + 1;
+    return quadrant < 2 ? RightColumns[position] : LeftColumns[position];
+}
+
+inline int cellTopPx(int tooth, int row)
+{
+    const int quadrant = tooth / 8;
+    return quadrant == 0 || quadrant == 2 ? UpperRows[row] : LowerRows[row];
+}
+
+} // namespace reporttesting

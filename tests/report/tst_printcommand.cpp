@@ -1,0 +1,577 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "logomain.h"
+#include "markcommands.h"
+#include "prform.h"
+#include "reporttesting.h"
+#include "tbitbtn.h"
+#include "tlabel.h"
+#include "tqrlabel.h"
+#include "tqrpagefile.h"
+#include "tqrpreview.h"
+
+using namespace reporttesting;
+
+// The print command driven through the real main window: teeth marked as a user marks
+// them, the page taken from the preview window that the command opens.
+class TestPrintCommand : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir configDir;
+    QTemporaryDir work;
+    std::unique_ptr<TPrToothForm> report;
+    std::unique_ptr<TFormTooth> window;
+    std::function<void(TQRPreview *)> onPreview;
+    QList<qr::PreparedPage> shown;
+    QStringList messages;
+
+    QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
+
+    void storeTitle(const QString &title)
+    {
+        QDir().mkpath(configDir.filePath(QStringLiteral("Velkor")));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nTitle=" + title.toUtf8() + "\n");
+    }
+
+    const chart::MarkCommand &command(QStringView code) const
+    {
+        for (const chart::MarkCommand &c : chart::markCommands())
+            if (c.code == code)
+                return c;
+        qFatal("no command for this code");
+    }
+
+    void mark(int tooth, const QString &code)
+    {
+        auto *button = window->findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(window->currentTooth(), tooth);
+        window->runMarkCommand(command(code));
+    }
+
+    // Presses "Печать"; the preview shows its page to the hook, which then closes it.
+    qr::PreparedPage print()
+    {
+        const qsizetype before = shown.size();
+        window->ToolButton3Click();
+        if (shown.size() != before + 1)
+            return {};
+        return shown.last();
+    }
+
+    static QString textAt(const qr::PreparedPage &page, int leftPx, int topPx)
+    {
+        for (const qr::PageItem &item : page.items)
+            if (item.kind == qr::ItemKind::Text && qAbs(item.box.left() - leftPx * MmPerPx) < 0.01
+                && qAbs(item.box.top() - topPx * MmPerPx) < 0.01)
+                return item.text;
+        return QStringLiteral("<no label here>");
+    }
+
+    static QString cellOnPage(const qr::PreparedPage &page, int tooth, int row)
+    {
+        return textAt(page, cellLeftPx(tooth), cellTopPx(tooth, row));
+    }
+
+    // The words of the PDF of the page that the preview window saves.
+    PdfWords pdfOfPage(const QString &name)
+    {
+        const QString pdf = work.filePath(name);
+        onPreview = [pdf](TQRPreview *preview) {
+            QCOMPARE(preview->saveAs(pdf, TQRPreview::SaveFormat::Pdf), QString());
+            preview->close();
+        };
+        window->ToolButton3Click();
+        if (qEnvironmentVariableIsSet("QUARNELIS_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("QUARNELIS_KEEP_PDF"));
+        return readPdfWords(pdf);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(configDir.isValid());
+        QVERIFY(work.isValid());
+        // The settings are looked up under these directories; set once, before anything reads them.
+        qputenv("XDG_CONFIG_DIRS", configDir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", configDir.filePath(QStringLiteral("home")).toUtf8());
+        QLocale::setDefault(QLocale::c());
+        TQuickRep::setPreviewHook([this](TQRPreview *preview) {
+            shown.append(preview->pages().value(0));
+            if (onPreview)
+                onPreview(preview);
+            // A check that failed in the hook leaves the window open; it must not wait.
+            if (preview->isVisible())
+                preview->close();
+        });
+        TQRPreview::setMessageHook([this](const QString &text) { messages.append(text); });
+    }
+
+    void cleanupTestCase()
+    {
+        TQuickRep::setPreviewHook({});
+        TQRPreview::setMessageHook({});
+        TQRPreview::setFileNameHook({});
+        TQRPreview::setPrinterSetupHook({});
+    }
+
+    void init()
+    {
+        QFile::remove(settingsFile());
+        onPreview = {};
+        shown.clear();
+        messages.clear();
+        report = std::make_unique<TPrToothForm>();
+        window = std::make_unique<TFormTooth>(report.get());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        report.reset();
+        QCOMPARE(TQRPreview::liveCount(), 0);
+    }
+
+    // The filled page as a PDF: every text where the page's tables put it, within half a
+    // millimetre, on one Letter page.
+    void filledPageLandsWhereTheTablesPutIt()
+    {
+        struct Marked {
+            int tooth;
+            QString code;
+            int row;
+        };
+        const QList<Marked> marks = {
+            {2, u16(u"A"), 0},   {2, u16(u"Пб"), 1}, // upper right jaw
+            {12, u16(u"К"), 2},  {13, u16(u"Ск"), 0}, // lower right jaw
+            {18, u16(u"Kс"), 0}, {21, u16(u"Пб"), 1}, {23, u16(u"К"), 2}, // upper left jaw
+            {31, u16(u"О"), 0},  {24, u16(u"Пб"), 1}, {24, u16(u"К"), 2}, // lower left jaw
+        };
+        for (const Marked &m : marks)
+            mark(m.tooth, m.code);
+        const QString age = window->LabelAge()->text();
+        QVERIFY(age != QLatin1String("0"));
+        window->ComboBox1()->setEditText(u16(u"Иванов И.И."));
+
+        const PdfWords pdf = pdfOfPage(QStringLiteral("filled.pdf"));
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(qAbs(pdf.pageWidth - 215.9) < 0.5);
+        QVERIFY(qAbs(pdf.pageHeight - 279.4) < 0.5);
+
+        auto expectWord = [&pdf](const QString &text, double leftPx, double topPx) {
+            const double left = leftPx * MmPerPx, top = topPx * MmPerPx;
+            for (const Word &w : pdf.words)
+                if (w.text == text && qAbs(w.left - left) <= 0.5 && qAbs(w.top - top) <= 0.5)
+                    return true;
+            QStringList near;
+            for (const Word &w : pdf.words)
+                if (w.text == text)
+                    near.append(QStringLiteral("(%1, %2)").arg(w.left).arg(w.top));
+            qWarning("%s expected at (%.2f, %.2f) mm, found at %s", qPrintable(text), left, top,
+                     qPrintable(near.join(u' ')));
+            return false;
+        };
+        QVERIFY(expectWord(u16(u"ЗУБНАЯ"), 216, 72));
+        QVERIFY(expectWord(u16(u"Приложение"), 328, 104));
+        QVERIFY(expectWord(u16(u"к"), 248, 128));
+        QVERIFY(expectWord(u16(u"ПРАВАЯ"), 104, 168));
+        QVERIFY(expectWord(u16(u"ЛЕВАЯ"), 456, 168));
+        QVERIFY(expectWord(u16(u"ПРАВАЯ"), 104, 376));
+        QVERIFY(expectWord(u16(u"ЛЕВАЯ"), 456, 376));
+        for (const Marked &m : marks)
+            QVERIFY2(expectWord(m.code, cellLeftPx(m.tooth), cellTopPx(m.tooth, m.row)),
+                     qPrintable(QStringLiteral("tooth %1 row %2").arg(m.tooth).arg(m.row)));
+        QVERIFY(expectWord(u16(u"ВОЗРАСТ:"), 288, 560));
+        QVERIFY(expectWord(age, 408, 560));
+        QVERIFY(expectWord(u16(u"Судебно-медицинский"), 64, 864));
+        QVERIFY(expectWord(u16(u"Иванов"), 592, 864));
+        QVERIFY(expectWord(u16(u"Условные"), 288, 600));
+        QVERIFY(expectWord(u16(u"Оу"), 376, 632));
+        QVERIFY(expectWord(u16(u"О"), 64, 800));
+
+        // The title line stays centred on 105.4 mm.
+        double titleLeft = 1e9, titleRight = -1e9;
+        for (const Word &w : pdf.words)
+            if (qAbs(w.top - 48 * MmPerPx) <= 0.5) {
+                titleLeft = qMin(titleLeft, w.left);
+                titleRight = qMax(titleRight, w.right);
+            }
+        QVERIFY(titleRight > titleLeft);
+        QVERIFY2(qAbs((titleLeft + titleRight) / 2 - 105.4) <= 0.5,
+                 qPrintable(QStringLiteral("title centred on %1 mm").arg((titleLeft + titleRight) / 2)));
+
+        // No design caption reaches the page: not "Fio", and no cell that was not marked.
+        for (const Word &w : pdf.words) {
+            QVERIFY(w.text != QLatin1String("Fio"));
+            for (int tooth = 0; tooth < 32; ++tooth)
+                for (int row = 0; row < 3; ++row) {
+                    const bool marked = std::any_of(marks.begin(), marks.end(), [&](const Marked &m) {
+                        return m.tooth == tooth && m.row == row;
+                    });
+                    if (!marked && qAbs(w.left - cellLeftPx(tooth) * MmPerPx) < 2
+                        && qAbs(w.top - cellTopPx(tooth, row) * MmPerPx) < 2)
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" printed in the empty cell of tooth %2 row %3")
+                                             .arg(w.text).arg(tooth).arg(row)));
+                }
+        }
+        // Every text lies inside the 10 mm margins.
+        for (const Word &w : pdf.words)
+            QVERIFY2(w.left >= 10 && w.right <= 215.9 - 10 && w.top >= 10 && w.bottom <= 279.4 - 10,
+                     qPrintable(w.text));
+    }
+
+    // All 96 cells are copied at every press, the empty ones too.
+    void everyCellCopiedAndRemovedMarkDisappears()
+    {
+        for (int tooth = 0; tooth < 32; ++tooth)
+            mark(tooth, tooth % 2 ? u16(u"Пб") : u16(u"A"));
+        const qr::PreparedPage first = print();
+        for (int tooth = 0; tooth < 32; ++tooth)
+            for (int row = 0; row < 3; ++row) {
+                const QString expected = row == 0 && tooth % 2 == 0 ? u16(u"A")
+                                         : row == 1 && tooth % 2 ? u16(u"Пб")
+                                                                 : QString();
+                QCOMPARE(cellOnPage(first, tooth, row), expected);
+            }
+
+        mark(5, u16(u"Пб")); // removes the filling of tooth 5
+        const qr::PreparedPage second = print();
+        QCOMPARE(cellOnPage(second, 5, 1), QString());
+        QCOMPARE(cellOnPage(second, 7, 1), u16(u"Пб"));
+        // The page keeps no design caption of a cell, and never the expert's placeholder.
+        for (const qr::PageItem &item : second.items)
+            QVERIFY(item.text != QLatin1String("Fio"));
+    }
+
+    void typedAgeAndExpertPrintedAsTyped_data()
+    {
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("expert");
+        QTest::newRow("typed over the estimate") << u16(u"около 40 лет") << u16(u"Петров П.П. (стажёр)");
+        QTest::newRow("blanks kept") << QStringLiteral("  41.5 ") << QStringLiteral(" A ");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("markup stays text") << QStringLiteral("<b>7</b>") << QStringLiteral("&amp; <i>x</i>");
+        QTest::newRow("two lines") << QStringLiteral("40\n41") << u16(u"Сидоров");
+    }
+
+    void typedAgeAndExpertPrintedAsTyped()
+    {
+        QFETCH(QString, age);
+        QFETCH(QString, expert);
+        mark(3, u16(u"Кр"));
+        window->LabelAge()->setText(age);
+        window->ComboBox1()->setEditText(expert);
+        const qr::PreparedPage page = print();
+        // A line edit keeps one line: what it shows is what is printed.
+        QCOMPARE(textAt(page, 408, 560), window->LabelAge()->text());
+        QCOMPARE(textAt(page, 592, 864), expert);
+        QVERIFY(page.items.size() == 166);
+    }
+
+    void titleOnceReadStays()
+    {
+        const QString design = report->QRLabel135->caption();
+        QCOMPARE(textAt(print(), 88, 48), design);
+
+        storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
+        const qr::PreparedPage withTitle = print();
+        const qr::PageItem *title = nullptr;
+        for (const qr::PageItem &item : withTitle.items)
+            if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
+                title = &item;
+        QVERIFY(title);
+        QCOMPARE(title->text, u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
+        QVERIFY(qAbs(title->box.center().x() - 398.5 * MmPerPx) < 0.01);
+
+        storeTitle(QString());
+        QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
+        QFile::remove(settingsFile());
+        QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
+        storeTitle(u16(u"Другой отдел"));
+        QCOMPARE(shownTitle(print()), u16(u"Другой отдел"));
+    }
+
+    // A press while a preview is open opens a second one with the chart as it now stands;
+    // the first keeps its page, and the presses return last in, first out.
+    void secondPreviewWhileFirstIsOpen()
+    {
+        mark(0, u16(u"A"));
+        QStringList events;
+        TQRPreview *firstWindow = nullptr;
+        onPreview = [&](TQRPreview *preview) {
+            if (!firstWindow) {
+                firstWindow = preview;
+                events << QStringLiteral("first shown");
+                mark(9, u16(u"К"));
+                window->ToolButton3Click();
+                events << QStringLiteral("second returned");
+                QCOMPARE(TQRPreview::liveCount(), 1);
+                // The first window still shows the page it was opened with.
+                QCOMPARE(cellOnPage(preview->pages().value(0), 9, 2), QString());
+                preview->close();
+            } else {
+                events << QStringLiteral("second shown");
+                QCOMPARE(TQRPreview::liveCount(), 2);
+                QVERIFY(firstWindow->isVisible());
+                preview->close();
+            }
+        };
+        window->ToolButton3Click();
+        events << QStringLiteral("first returned");
+        QCOMPARE(events, QStringList({QStringLiteral("first shown"), QStringLiteral("second shown"),
+                                      QStringLiteral("second returned"), QStringLiteral("first returned")}));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(cellOnPage(shown[0], 0, 0), u16(u"A"));
+        QCOMPARE(cellOnPage(shown[0], 9, 2), QString());
+        QCOMPARE(cellOnPage(shown[1], 9, 2), u16(u"К"));
+    }
+
+    // A press that comes while the page is being prepared changes no caption and opens nothing.
+    void pressWhilePreparingDoesNothing()
+    {
+        window->LabelAge()->setText(QStringLiteral("40"));
+        int presses = 0;
+        connect(report.get(), &TQuickRep::preparing, this, [&] {
+            if (presses++ == 0) {
+                window->LabelAge()->setText(QStringLiteral("99"));
+                mark(4, u16(u"Пл"));
+                window->ToolButton3Click();
+                QCOMPARE(report->QRLabAge->caption(), QStringLiteral("40"));
+            }
+        });
+        const qr::PreparedPage page = print();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(textAt(page, 408, 560), QStringLiteral("40"));
+        QCOMPARE(cellOnPage(page, 4, 0), QString());
+    }
+
+    void previewWindow()
+    {
+        onPreview = [this](TQRPreview *preview) {
+            QVERIFY(preview->isVisible());
+            QVERIFY(!preview->isModal());
+            QCOMPARE(preview->windowTitle(), report->reportTitle());
+            QCOMPARE(preview->windowTitle(), QString());
+            // Filled to the screen's available area, window manager or not.
+            QCOMPARE(preview->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+            QCOMPARE(preview->pageCount(), 1);
+            QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
+            QVERIFY(!preview->isPreparingShown());
+            QCOMPARE(preview->zoom(), TQRPreview::Zoom::PageWidth);
+            const double pageWidth = preview->dotsPerMm();
+            preview->action("WholePage")->trigger();
+            QVERIFY(preview->dotsPerMm() <= pageWidth);
+            QVERIFY(preview->dotsPerMm() * 279.4 <= preview->height());
+            preview->action("Actual")->trigger();
+            QCOMPARE(preview->dotsPerMm(), preview->logicalDpiX() / 25.4);
+            preview->action("PageWidth")->trigger();
+            QCOMPARE(preview->dotsPerMm(), pageWidth);
+            // One page: moving stays on it.
+            QTest::keyClick(preview, Qt::Key_PageDown);
+            QCOMPARE(preview->pageNumber(), 1);
+            QTest::keyClick(preview, Qt::Key_Escape);
+        };
+        print();
+        QCOMPARE(shown.size(), 1);
+        // Back in the main window, whose shortcuts work only while it is active.
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    }
+
+    // Moving between pages, on a window that holds more than one.
+    void pageNavigation()
+    {
+        onPreview = [](TQRPreview *preview) {
+            const qr::PreparedPage page = preview->pages().value(0);
+            preview->setPages({page, page, page});
+            QCOMPARE(preview->statusText(), u16(u"Страница 1 из 3"));
+            QTest::keyClick(preview, Qt::Key_PageDown);
+            QCOMPARE(preview->pageNumber(), 2);
+            preview->action("Last")->trigger();
+            QCOMPARE(preview->pageNumber(), 3);
+            QVERIFY(!preview->action("Next")->isEnabled());
+            QTest::keyClick(preview, Qt::Key_PageUp);
+            QCOMPARE(preview->statusText(), u16(u"Страница 2 из 3"));
+            preview->action("First")->trigger();
+            QCOMPARE(preview->pageNumber(), 1);
+            preview->action("Close")->trigger();
+        };
+        print();
+        QCOMPARE(shown.size(), 1);
+    }
+
+    // Saved as a page file and loaded back, the page gives the same PDF again.
+    void pageFileRoundTrip()
+    {
+        mark(20, u16(u"Кж"));
+        window->ComboBox1()->setEditText(u16(u"Эксперт № 1"));
+        const QString first = work.filePath(QStringLiteral("first.pdf"));
+        const QString second = work.filePath(QStringLiteral("second.pdf"));
+        const QString pageFile = work.filePath(QStringLiteral("page.qrp"));
+        const QString text = work.filePath(QStringLiteral("page.txt"));
+        QStringList names{first, pageFile, text};
+        TQRPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
+        onPreview = [&](TQRPreview *preview) {
+            const qr::PreparedPage original = preview->pages().value(0);
+            QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
+            QCOMPARE(preview->save(), QString()); // page file
+            QCOMPARE(preview->save(), QString()); // plain text
+            preview->setPages({});
+            names = QStringList{pageFile};
+            QCOMPARE(preview->load(), QString());
+            QCOMPARE(preview->pages().value(0), original);
+            QCOMPARE(preview->saveAs(second, TQRPreview::SaveFormat::Pdf), QString());
+            preview->close();
+        };
+        print();
+        TQRPreview::setFileNameHook({});
+        QCOMPARE(messages, QStringList());
+
+        const PdfWords a = readPdfWords(first), b = readPdfWords(second);
+        QVERIFY2(a.error.isEmpty() && b.error.isEmpty(), qPrintable(a.error + b.error));
+        QVERIFY(a.words.size() > 100);
+        QCOMPARE(b.words.size(), a.words.size());
+        for (qsizetype i = 0; i < a.words.size(); ++i) {
+            QCOMPARE(b.words[i].text, a.words[i].text);
+            QCOMPARE(b.words[i].left, a.words[i].left);
+            QCOMPARE(b.words[i].top, a.words[i].top);
+        }
+
+        QFile textFile(text);
+        QVERIFY(textFile.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(textFile.readAll()).split(u'\n');
+        QVERIFY(lines.contains(u16(u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА")));
+        QVERIFY(lines.contains(u16(u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ ЛЕВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ")));
+        QVERIFY(lines.contains(u16(u"8 7 6 5 4 3 2 1 1 2 3 4 5 6 7 8")));
+        QVERIFY(lines.contains(u16(u"Кж")));
+        QVERIFY(lines.contains(u16(u"ВОЗРАСТ: ") + window->LabelAge()->text()));
+        QVERIFY(lines.contains(u16(u"Судебно-медицинский эксперт Эксперт № 1")));
+        QVERIFY(lines.indexOf(u16(u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"))
+                < lines.indexOf(u16(u"Судебно-медицинский эксперт Эксперт № 1")));
+    }
+
+    // A file that is not a sound page file is refused with its message, and the window
+    // keeps the page it shows.
+    void brokenPageFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
+        QTest::newRow("oversized") << QByteArray(qr::PageFileMaxSize + 1, 'x')
+                                   << qr::pageFileErrorMessage(qr::PageFileError::TooLarge);
+    }
+
+    void brokenPageFileChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString name = work.filePath(QStringLiteral("broken.qrp"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        onPreview = [&](TQRPreview *preview) {
+            const QList<qr::PreparedPage> before = preview->pages();
+            QCOMPARE(preview->loadFrom(name), message);
+            QCOMPARE(preview->pages(), before);
+            QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
+            preview->close();
+        };
+        print();
+        QCOMPARE(messages, QStringList{message});
+        QVERIFY(!preview_missing(work.filePath(QStringLiteral("nothing-here.qrp"))).isEmpty());
+    }
+
+    // Printing goes through the printer path: set-up choices stay with the report, and the
+    // page is prepared again from the labels as they stand when printing.
+    void printingThroughThePrinter()
+    {
+        const QString out = work.filePath(QStringLiteral("printed.pdf"));
+        TQRPreview::setPrinterSetupHook([&out](QRPrinterSettings &settings) {
+            settings.outputFileName = out;
+            settings.copies = 2;
+            return true;
+        });
+        onPreview = [](TQRPreview *preview) {
+            QCOMPARE(preview->printerSetup(), QString());
+            preview->close();
+        };
+        print();
+        TQRPreview::setPrinterSetupHook({});
+        QCOMPARE(report->printerSettings().outputFileName, out);
+        QCOMPARE(report->printerSettings().copies, 2);
+
+        // A later preview prints with the choices made earlier.
+        onPreview = [this](TQRPreview *preview) {
+            report->QRLabAge->setCaption(QStringLiteral("77"));
+            QCOMPARE(preview->print(), QString());
+            preview->close();
+        };
+        print();
+        QCOMPARE(messages, QStringList());
+        const PdfWords pdf = readPdfWords(out);
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        QVERIFY(pdf.pages >= 1);
+        QVERIFY(qAbs(pdf.pageWidth - 215.9) < 0.5 && qAbs(pdf.pageHeight - 279.4) < 0.5);
+        const bool printedNewAge = std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word &w) {
+            return w.text == QLatin1String("77") && qAbs(w.left - 408 * MmPerPx) < 0.5;
+        });
+        QVERIFY(printedNewAge);
+    }
+
+    void printerMissingIsReported()
+    {
+        TQRPreview::setPrinterSetupHook([](QRPrinterSettings &settings) {
+            settings.printerName = QStringLiteral("no-such-printer-here");
+            return true;
+        });
+        onPreview = [](TQRPreview *preview) {
+            preview->printerSetup();
+            QVERIFY(!preview->print().isEmpty());
+            preview->close();
+        };
+        print();
+        TQRPreview::setPrinterSetupHook({});
+        QCOMPARE(messages.size(), 1);
+    }
+
+private:
+    QString shownTitle(const qr::PreparedPage &page) const
+    {
+        for (const qr::PageItem &item : page.items)
+            if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
+                return item.text;
+        return QStringLiteral("<no title>");
+    }
+
+    QString preview_missing(const QString &name)
+    {
+        QString result;
+        onPreview = [&](TQRPreview *preview) {
+            result = preview->loadFrom(name);
+            preview->close();
+        };
+        print();
+        return result;
+    }
+};
+
+QTEST_MAIN(TestPrintCommand)
+#include "tst_printcommand.moc"
