@@ -326,9 +326,11 @@ def stone_texture(name, size, count, dark, light, seed, mortar_level, key_first=
             j = joint[y][x]
             # Each stone bulges: lighter in its middle, shadowed towards its joints.
             bulge = min(1.0, j / 6.0)
-            level = 0.45 + 0.25 * shade[y][x] + 0.2 * bulge + 0.35 * (grain[y][x] - 0.5)
-            if j < 1.2:
-                level = mortar_level + 0.1 * grain[y][x]
+            stone = 0.45 + 0.25 * shade[y][x] + 0.2 * bulge + 0.35 * (grain[y][x] - 0.5)
+            mortar = mortar_level + 0.1 * grain[y][x]
+            # The joint fades into the stone over a pixel, so the wall stays smooth when stretched.
+            t = max(0.0, min(1.0, (j - 0.5) / 1.2))
+            level = mortar + (stone - mortar) * t * t * (3 - 2 * t)
             index = int(max(0.0, min(1.0, level)) * 254) + 1
             row.append(index)
         indices.append(row)
@@ -682,8 +684,8 @@ def telescope_picture():
 def main():
     write_ico("quarnelis.ico", tooth_icon(), KEY)
     coolbar_texture("coolbar.bmp")
-    stone_texture("stone_brown.bmp", 128, 22, (70, 40, 18), (236, 206, 160), seed=11, mortar_level=0.12)
-    stone_texture("stone_green.bmp", 160, 30, (58, 72, 60), (222, 232, 214), seed=23, mortar_level=0.3,
+    stone_texture("stone_brown.bmp", 128, 48, (70, 40, 18), (236, 206, 160), seed=11, mortar_level=0.12)
+    stone_texture("stone_green.bmp", 160, 80, (58, 72, 60), (222, 232, 214), seed=23, mortar_level=0.3,
                   key_first=True)
     glyphs = {
         "glyph_lamp_yellow.bmp": lamp(YELLOW, WHITE),
