@@ -1,10 +1,9 @@
 #include "tqrlabel.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 
 TQRLabel::TQRLabel(QObject *owner)
     : QObject(owner)
@@ -13,8 +12,8 @@ TQRLabel::TQRLabel(QObject *owner)
 
 double TQRLabel::designTextWidth(const QFont &font, const QString &caption)
 {
-    // The design page is 96 dpi whatever the screen is, so the measure must not depend
-    // on the display the program happens to run on.
+    // The design page is 96 dpi whatever the screen is, and on it a font has a whole
+    // number of pixels and its glyphs whole-pixel advances, as the page was laid out.
     static const QImage designSurface = [] {
         QImage image(1, 1, QImage::Format_RGB32);
         const int dotsPerMeter = qRound(96.0 / 0.0254);
@@ -22,11 +21,15 @@ double TQRLabel::designTextWidth(const QFont &font, const QString &caption)
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
     }();
-    const QFontMetricsF metrics(font, &designSurface);
-    double widest = 0;
+    QFont designFont = font;
+    if (font.pointSizeF() > 0)
+        designFont.setPixelSize(qMax(1, qRound(font.pointSizeF() * 96.0 / 72.0)));
+    designFont.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetrics metrics(designFont, &designSurface);
+    int widest = 0;
     for (const QString &line : caption.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    return std::ceil(widest);
+    return widest;
 }
 
 void TQRLabel::setCaption(const QString &caption)
