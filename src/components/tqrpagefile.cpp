@@ -133,7 +133,8 @@ private:
 // A strict decode: a text with a byte sequence that is not UTF-8 is refused, not repaired.
 bool decodeUtf8(const char *data, qsizetype size, QString *out)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte order mark is kept as a character, so a text saves back as it came.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     *out = decoder.decode(QByteArrayView(data, size));
     return !decoder.hasError();
 }
@@ -180,6 +181,11 @@ PageFileError readItem(Reader &in, PageItem *item)
 }
 
 } // namespace
+
+quint32 pageFileChecksum(QByteArrayView bytes)
+{
+    return crc32(bytes.data(), bytes.size());
+}
 
 QString pageFileErrorMessage(PageFileError error)
 {

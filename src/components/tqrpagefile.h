@@ -39,6 +39,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -72,6 +73,9 @@ struct PageFileResult {
 
 // The file's bytes for the pages, or nothing when they do not fit the format's bounds.
 std::optional<QByteArray> savePageFile(const QList<PreparedPage> &pages);
+
+// The CRC-32 that closes a page file.
+quint32 pageFileChecksum(QByteArrayView bytes);
 
 // Reads pages from a file's bytes; touches nothing but the bytes it is given.
 PageFileResult loadPageFile(const QByteArray &data);

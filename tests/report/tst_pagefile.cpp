@@ -1,0 +1,230 @@
+#include <QtTest>
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "prform.h"
+#include "tqrlabel.h"
+#include "reporttesting.h"
+#include "tqrpagefile.h"
+
+using namespace reporttesting;
+using qr::PageFileError;
+
+Q_DECLARE_METATYPE(qr::PageFileError)
+
+namespace {
+
+qr::PageItem text(QRectF box, const QString &s, qr::PageFont font = {QStringLiteral("Arial"), 12, false, false},
+                  qr::TextAlign align = qr::TextAlign::Left, bool opaque = true)
+{
+    qr::PageItem item;
+    item.kind = qr::ItemKind::Text;
+    item.box = box;
+    item.text = s;
+    item.font = font;
+    item.align = align;
+    item.opaque = opaque;
+    return item;
+}
+
+qr::PageItem shape(qr::ItemKind kind, QRectF box)
+{
+    qr::PageItem item;
+    item.kind = kind;
+    item.box = box;
+    return item;
+}
+
+// One text item first, so that its fields lie at known offsets:
+// 12 paper width, 20 height, 28 item count, 30 kind, 31 box, 63 alignment, 64 flags,
+// 65 font size, 73 family length, 74 family "Arial", 79 text length, 81 text "Пб" (4 bytes).
+qr::PreparedPage samplePage()
+{
+    qr::PreparedPage page;
+    page.paper = QSizeF(215.9, 279.4);
+    page.items = {text({23.28, 61.38, 5.5, 5.03}, u16(u"Пб")), shape(qr::ItemKind::Rectangle, {16.93, 42.33, 84.93, 46.04}),
+                  shape(qr::ItemKind::HorizontalLine, {16.93, 56.09, 84.93, 2.38})};
+    return page;
+}
+
+QByteArray sampleFile()
+{
+    return *qr::savePageFile({samplePage()});
+}
+
+// The file with bytes changed and the checksum made right again: a file made on purpose.
+QByteArray sealed(QByteArray bytes)
+{
+    const qsizetype body = bytes.size() - 4;
+    qToLittleEndian(qr::pageFileChecksum(QByteArrayView(bytes).first(body)), bytes.data() + body);
+    return bytes;
+}
+
+template <typename T>
+QByteArray patched(QByteArray bytes, qsizetype offset, T value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+    return sealed(bytes);
+}
+
+QByteArray patchedReal(const QByteArray &bytes, qsizetype offset, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return patched<quint64>(bytes, offset, bits);
+}
+
+} // namespace
+
+class TestPageFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checksumIsCrc32()
+    {
+        QCOMPARE(qr::pageFileChecksum("123456789"), 0xCBF43926u);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QList<qr::PreparedPage>>("pages");
+        TPrToothForm report;
+        report.QRLabAge->setCaption(QStringLiteral("39.24"));
+        QTest::newRow("the printed page") << QList<qr::PreparedPage>{*report.prepare()};
+        QTest::newRow("sample") << QList<qr::PreparedPage>{samplePage()};
+        qr::PreparedPage odd;
+        odd.paper = QSizeF(297, 210);
+        odd.items = {text({0, 0, 0, 0}, QString(), {QStringLiteral("Courier New"), 14, true, true}, qr::TextAlign::Center,
+                          false),
+                     text({-5.25, 1e-9, 4000, 0.1}, QStringLiteral("tab\tnewline\n\u00A0\U0001F9B7"))};
+        QTest::newRow("odd values") << QList<qr::PreparedPage>{odd};
+        qr::PreparedPage empty;
+        empty.paper = QSizeF(10, 2000);
+        QTest::newRow("three pages, one empty") << QList<qr::PreparedPage>{samplePage(), empty, odd};
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QList<qr::PreparedPage>, pages);
+        const std::optional<QByteArray> bytes = qr::savePageFile(pages);
+        QVERIFY(bytes);
+        QVERIFY(bytes->startsWith(QByteArray("QRNPAGE\x1A\x01\x00", 10)));
+        const qr::PageFileResult loaded = qr::loadPageFile(*bytes);
+        QCOMPARE(loaded.error, PageFileError::None);
+        QCOMPARE(loaded.pages, pages);
+    }
+
+    void whatCannotBeSaved_data()
+    {
+        QTest::addColumn<QList<qr::PreparedPage>>("pages");
+        QTest::newRow("no page") << QList<qr::PreparedPage>{};
+        QTest::newRow("65 pages") << QList<qr::PreparedPage>(65, samplePage());
+        qr::PreparedPage longText = samplePage();
+        longText.items[0].text = QString(4097, u'x');
+        QTest::newRow("text of 4097 bytes") << QList<qr::PreparedPage>{longText};
+        qr::PreparedPage noFamily = samplePage();
+        noFamily.items[0].font.family.clear();
+        QTest::newRow("no font family") << QList<qr::PreparedPage>{noFamily};
+        qr::PreparedPage nanBox = samplePage();
+        nanBox.items[1].box.setWidth(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("NaN width") << QList<qr::PreparedPage>{nanBox};
+    }
+
+    void whatCannotBeSaved()
+    {
+        QFETCH(QList<qr::PreparedPage>, pages);
+        QVERIFY(!qr::savePageFile(pages));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<PageFileError>("error");
+        const QByteArray good = sampleFile();
+        QTest::newRow("empty") << QByteArray() << PageFileError::NotAPageFile;
+        QTest::newRow("other file") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") << PageFileError::NotAPageFile;
+        QTest::newRow("magic only") << good.left(8) << PageFileError::Truncated;
+        QTest::newRow("header only") << good.left(12) << PageFileError::Truncated;
+        QTest::newRow("cut in the paper size") << good.left(20) << PageFileError::Truncated;
+        QTest::newRow("cut in an item") << good.left(70) << PageFileError::Truncated;
+        QTest::newRow("cut in the text") << good.left(83) << PageFileError::Truncated;
+        QTest::newRow("checksum missing") << good.left(good.size() - 4) << PageFileError::Truncated;
+        QTest::newRow("one byte short") << good.left(good.size() - 1) << PageFileError::Truncated;
+        QTest::newRow("bytes appended") << good + QByteArray("junk") << PageFileError::TrailingData;
+        QTest::newRow("appended, sealed") << sealed(good + QByteArray(5, '\0')) << PageFileError::TrailingData;
+        QByteArray flipped = good;
+        flipped[40] = char(flipped[40] ^ 0x10);
+        QTest::newRow("a bit flipped") << flipped << PageFileError::ChecksumMismatch;
+        QByteArray badSum = good;
+        badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
+        QTest::newRow("checksum wrong") << badSum << PageFileError::ChecksumMismatch;
+        QTest::newRow("version 2") << patched<quint16>(good, 8, 2) << PageFileError::UnsupportedVersion;
+        QTest::newRow("version 0") << patched<quint16>(good, 8, 0) << PageFileError::UnsupportedVersion;
+        QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(qr::PageFileMaxSize, '\0')
+                                   << PageFileError::TooLarge;
+        // Made on purpose, with a right checksum.
+        QTest::newRow("no pages") << patched<quint16>(good, 10, 0) << PageFileError::BadValue;
+        QTest::newRow("65 pages") << patched<quint16>(good, 10, 65) << PageFileError::BadValue;
+        QTest::newRow("65535 pages") << patched<quint16>(good, 10, 65535) << PageFileError::BadValue;
+        QTest::newRow("two pages claimed, one there") << patched<quint16>(good, 10, 2) << PageFileError::Truncated;
+        QTest::newRow("paper NaN") << patchedReal(good, 12, std::nan("")) << PageFileError::BadValue;
+        QTest::newRow("paper infinite") << patchedReal(good, 20, HUGE_VAL) << PageFileError::BadValue;
+        QTest::newRow("paper 0 mm") << patchedReal(good, 12, 0) << PageFileError::BadValue;
+        QTest::newRow("paper 3 m") << patchedReal(good, 20, 3000) << PageFileError::BadValue;
+        QTest::newRow("4097 items") << patched<quint16>(good, 28, 4097) << PageFileError::BadValue;
+        QTest::newRow("65535 items") << patched<quint16>(good, 28, 65535) << PageFileError::BadValue;
+        QTest::newRow("more items than there") << patched<quint16>(good, 28, 4) << PageFileError::Truncated;
+        QTest::newRow("fewer items than there") << patched<quint16>(good, 28, 2) << PageFileError::TrailingData;
+        QTest::newRow("kind 0") << patched<quint8>(good, 30, 0) << PageFileError::BadValue;
+        QTest::newRow("kind 4") << patched<quint8>(good, 30, 4) << PageFileError::BadValue;
+        QTest::newRow("left NaN") << patchedReal(good, 31, std::nan("")) << PageFileError::BadValue;
+        QTest::newRow("width negative") << patchedReal(good, 47, -1) << PageFileError::BadValue;
+        QTest::newRow("height 1e300") << patchedReal(good, 55, 1e300) << PageFileError::BadValue;
+        QTest::newRow("alignment 2") << patched<quint8>(good, 63, 2) << PageFileError::BadValue;
+        QTest::newRow("unknown flag") << patched<quint8>(good, 64, 0x0C) << PageFileError::BadValue;
+        QTest::newRow("font 0 pt") << patchedReal(good, 65, 0) << PageFileError::BadValue;
+        QTest::newRow("font 1e6 pt") << patchedReal(good, 65, 1e6) << PageFileError::BadValue;
+        QTest::newRow("family length 0") << patched<quint8>(good, 73, 0) << PageFileError::BadValue;
+        QTest::newRow("family length 255") << patched<quint8>(good, 73, 255) << PageFileError::BadValue;
+        QTest::newRow("text length 65535") << patched<quint16>(good, 79, 65535) << PageFileError::BadValue;
+        QTest::newRow("text longer than file") << patched<quint16>(good, 79, 4000) << PageFileError::Truncated;
+        QTest::newRow("text not UTF-8") << patched<quint8>(good, 81, 0xFF) << PageFileError::BadValue;
+        QTest::newRow("family not UTF-8") << patched<quint8>(good, 74, 0xC0) << PageFileError::BadValue;
+    }
+
+    void refused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(PageFileError, error);
+        const qr::PageFileResult result = qr::loadPageFile(bytes);
+        QCOMPARE(result.error, error);
+        QVERIFY(result.pages.isEmpty());
+        QVERIFY(!qr::pageFileErrorMessage(error).isEmpty());
+    }
+
+    void messagesDiffer()
+    {
+        QSet<QString> seen;
+        for (PageFileError e : {PageFileError::TooLarge, PageFileError::NotAPageFile, PageFileError::UnsupportedVersion,
+                                PageFileError::Truncated, PageFileError::ChecksumMismatch, PageFileError::BadValue,
+                                PageFileError::TrailingData})
+            seen.insert(qr::pageFileErrorMessage(e));
+        QCOMPARE(seen.size(), 7);
+        QVERIFY(!seen.contains(QString()));
+    }
+
+    // Every prefix of a good file is refused, none is taken as a page.
+    void everyPrefixRefused()
+    {
+        const QByteArray good = sampleFile();
+        for (qsizetype n = 0; n < good.size(); ++n)
+            QVERIFY2(!qr::loadPageFile(good.left(n)).ok(), qPrintable(QString::number(n)));
+    }
+};
+
+QTEST_MAIN(TestPageFile)
+#include "tst_pagefile.moc"
