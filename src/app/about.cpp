@@ -65,7 +65,7 @@ TAboutBox::~TAboutBox() = default;
 
 QString TAboutBox::authorLine()
 {
-    return QStringLiteral("Авторы");
+    return QStringLiteral("Разработчики");
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent *event)
