@@ -684,7 +684,7 @@ def telescope_picture():
 def main():
     write_ico("quarnelis.ico", tooth_icon(), KEY)
     coolbar_texture("coolbar.bmp")
-    stone_texture("stone_brown.bmp", 128, 48, (70, 40, 18), (236, 206, 160), seed=11, mortar_level=0.12)
+    stone_texture("stone_brown.bmp", 128, 48, (70, 40, 18), (236, 206, 160), seed=11, mortar_level=0.4)
     stone_texture("stone_green.bmp", 160, 80, (58, 72, 60), (222, 232, 214), seed=23, mortar_level=0.3,
                   key_first=True)
     glyphs = {
