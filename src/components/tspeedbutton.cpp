@@ -36,6 +36,21 @@ GlyphImages splitGlyph(const QImage &glyph)
     return images;
 }
 
+GlyphPlacement placeGlyph(QSize button, QSize glyph, QSize text, int spacing, bool pressed)
+{
+    const int glyphWidth = glyph.isEmpty() ? 0 : glyph.width();
+    const int textWidth = text.isEmpty() ? 0 : text.width();
+    const int gap = glyphWidth > 0 && textWidth > 0 ? spacing : 0;
+    const int shift = pressed ? 1 : 0;
+    const int left = (button.width() - glyphWidth - gap - textWidth) / 2 + shift;
+    GlyphPlacement placement;
+    if (glyphWidth > 0)
+        placement.glyph = QRect(QPoint(left, (button.height() - glyph.height()) / 2 + shift), glyph);
+    if (textWidth > 0)
+        placement.text = QRect(QPoint(left + glyphWidth + gap, (button.height() - text.height()) / 2 + shift), text);
+    return placement;
+}
+
 } // namespace components
 
 TSpeedButton::TSpeedButton(QWidget *parent)
@@ -89,24 +104,21 @@ void TSpeedButton::paintEvent(QPaintEvent *)
 
     const QPixmap picture = shownGlyph();
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(text());
-    const int glyphWidth = picture.isNull() ? 0 : picture.width() + (text().isEmpty() ? 0 : Spacing);
-    const int shift = pressed ? 1 : 0;
-    int x = (width() - glyphWidth - textWidth) / 2 + shift;
-    if (!picture.isNull()) {
-        painter.drawPixmap(x, (height() - picture.height()) / 2 + shift, picture);
-        x += glyphWidth;
-    }
+    const QSize textSize = text().isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(text()), metrics.height());
+    const components::GlyphPlacement place
+        = components::placeGlyph(size(), picture.isNull() ? QSize() : picture.size(), textSize, Spacing, pressed);
+    if (!picture.isNull())
+        painter.drawPixmap(place.glyph.topLeft(), picture);
     if (text().isEmpty())
         return;
-    const QRect textRect(x, shift, textWidth, height());
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(place.text, flags, text());
     } else {
         painter.setPen(palette().color(QPalette::Light));
-        painter.drawText(textRect.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(place.text.translated(1, 1), flags, text());
         painter.setPen(palette().color(QPalette::Dark));
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(place.text, flags, text());
     }
 }

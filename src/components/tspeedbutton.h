@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 #include <QToolButton>
 
 // A flat momentary button that never takes the input focus, with a Tag.
@@ -55,5 +56,16 @@ struct GlyphImages
     QImage disabled;
 };
 GlyphImages splitGlyph(const QImage &glyph);
+
+// Where a speed button draws its glyph and its caption: the two stand side by side, the
+// glyph first with `spacing` between them, centred together in the button; a pressed
+// button draws them one pixel down and right. A missing glyph or caption takes no room.
+struct GlyphPlacement
+{
+    QRect glyph;
+    QRect text;
+    bool operator==(const GlyphPlacement &) const = default;
+};
+GlyphPlacement placeGlyph(QSize button, QSize glyph, QSize text, int spacing, bool pressed);
 
 } // namespace components

@@ -595,6 +595,41 @@ private slots:
         }
     }
 
+    void placeGlyph_data()
+    {
+        QTest::addColumn<QSize>("button");
+        QTest::addColumn<QSize>("glyph");
+        QTest::addColumn<QSize>("text");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QRect>("glyphAt");
+        QTest::addColumn<QRect>("textAt");
+        // 16 + 4 + 80 = 100 px of content centred in 130: it starts at 15.
+        QTest::newRow("glyph left of caption") << QSize(130, 33) << QSize(16, 16) << QSize(80, 21) << false
+                                               << QRect(15, 8, 16, 16) << QRect(35, 6, 80, 21);
+        QTest::newRow("pressed moves down right") << QSize(130, 33) << QSize(16, 16) << QSize(80, 21) << true
+                                                  << QRect(16, 9, 16, 16) << QRect(36, 7, 80, 21);
+        QTest::newRow("caption only") << QSize(65, 33) << QSize() << QSize(50, 21) << false << QRect()
+                                      << QRect(7, 6, 50, 21);
+        QTest::newRow("glyph only") << QSize(40, 30) << QSize(16, 16) << QSize() << false << QRect(12, 7, 16, 16)
+                                    << QRect();
+        QTest::newRow("caption wider than the button") << QSize(60, 33) << QSize(16, 16) << QSize(80, 21) << false
+                                                       << QRect(-20, 8, 16, 16) << QRect(0, 6, 80, 21);
+    }
+
+    void placeGlyph()
+    {
+        QFETCH(QSize, button);
+        QFETCH(QSize, glyph);
+        QFETCH(QSize, text);
+        QFETCH(bool, pressed);
+        QFETCH(QRect, glyphAt);
+        QFETCH(QRect, textAt);
+        const components::GlyphPlacement place = components::placeGlyph(button, glyph, text, TSpeedButton::Spacing, pressed);
+        QCOMPARE(place.glyph, glyphAt);
+        QCOMPARE(place.text, textAt);
+        QVERIFY(place == (components::GlyphPlacement{glyphAt, textAt}));
+    }
+
     void pictures_data()
     {
         QTest::addColumn<QString>("file");
