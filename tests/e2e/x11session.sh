@@ -1,0 +1,107 @@
+# Sourced by the end-to-end tests: a private X server with a small window manager,
+# and helpers to drive the program as a person does.
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+XVFB_PID=""
+WM_PID=""
+APP_PID=""
+
+e2e_cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display and openbox on it.
+start_x() {
+    local size=${1:-1280x1024x24}
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$E2E_TMP/display" ] && break
+        sleep 0.05
+    done
+    [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+    unset QT_QPA_PLATFORM
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+# The keys a person presses for the Latin letters A, C and X; with a Russian layout
+# active the same keys send Cyrillic letters.
+KEY_A=a
+KEY_C=c
+KEY_X=x
+use_layout() {
+    setxkbmap -layout "$1" || fail "cannot set the keyboard layout $1"
+    if [ "${1%%,*}" = ru ]; then
+        KEY_A=Cyrillic_ef
+        KEY_C=Cyrillic_es
+        KEY_X=Cyrillic_che
+    fi
+}
+
+# Starts the program and waits for its main window; sets WINDOW.
+start_program() {
+    "$QUARNELIS" >"$E2E_TMP/program.log" 2>&1 &
+    APP_PID=$!
+    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
+        || fail "the main window did not appear"
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    sleep 0.3
+}
+
+# Presses keys in the program's window; "Tab*18" repeats a key.
+keys() {
+    local key count
+    for key in "$@"; do
+        count=1
+        if [[ $key == *\** ]]; then
+            count=${key##*\*}
+            key=${key%\**}
+        fi
+        xdotool key --delay 15 --repeat "$count" --clearmodifiers "$key"
+    done
+    sleep 0.15
+}
+
+# The text of the focused edit field, read through the clipboard.
+copied_text() {
+    printf '' | xclip -selection clipboard >/dev/null 2>&1
+    keys "ctrl+$KEY_A" "ctrl+$KEY_C"
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+expect_eq() {
+    [ "$2" = "$3" ] || fail "$1: expected '$3', got '$2'"
+    echo "ok - $1: '$2'"
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit_zero() {
+    local code=0
+    for _ in $(seq 100); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "the program is still running"
+    wait "$APP_PID" || code=$?
+    APP_PID=""
+    expect_eq "exit code" "$code" "0"
+}
