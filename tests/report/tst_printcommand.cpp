@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -534,6 +535,30 @@ private slots:
             return w.text == QLatin1String("77") && qAbs(w.left - 408 * MmPerPx) < 0.5;
         });
         QVERIFY(printedNewAge);
+    }
+
+    // Through a real print queue; scripts/test.d/30-print-queue.sh sets one up, names it
+    // here and checks what the queue puts out.
+    void printingToARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("QUARNELIS_PRINT_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named in QUARNELIS_PRINT_QUEUE");
+        QVERIFY2(QPrinterInfo::availablePrinterNames().contains(queue), qPrintable(queue));
+        TQRPreview::setPrinterSetupHook([&queue](QRPrinterSettings &settings) {
+            settings.printerName = queue;
+            return true;
+        });
+        mark(10, u16(u"Оу"));
+        onPreview = [](TQRPreview *preview) {
+            QCOMPARE(preview->printerSetup(), QString());
+            QCOMPARE(preview->print(), QString());
+            preview->close();
+        };
+        print();
+        TQRPreview::setPrinterSetupHook({});
+        QCOMPARE(report->printerSettings().printerName, queue);
+        QCOMPARE(messages, QStringList());
     }
 
     void printerMissingIsReported()
