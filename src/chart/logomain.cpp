@@ -123,7 +123,8 @@ void TFormTooth::About()
 
 void TFormTooth::ToolButton3Click()
 {
-    if (!m_report)
+    // One page is prepared at a time: a press that comes meanwhile changes nothing.
+    if (!m_report || m_report->isPreparing())
         return;
     const QString title = settings::readReportTitle();
     if (!title.isEmpty())
