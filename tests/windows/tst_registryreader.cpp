@@ -220,9 +220,28 @@ void tableAgreesWithWindows()
     check(true, "Windows-1251 table", "");
 }
 
+// What settings-example.reg holds, as the program reads it after `reg import`.
+void readsTheImportedExample()
+{
+    static const char *const Names[] = {"Name1", "Name2", "Name3", "Name4"};
+    static const char *const Title[] = {"Title"};
+    const std::optional<registry::Values> expected = registry::Values{
+        "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.", "",
+        "\xD1\xE8\xE4\xEE\xF0\xEE\xE2, \xD1.\xD1. \"\xF1\xF2\xE0\xF0\xF8\xE8\xE9\"", Absent};
+    const std::optional<registry::Values> names = registry::readSettings(Names);
+    check(names == expected, "imported example (names)", "got " + describe(names) + ", expected " + describe(expected));
+    const std::optional<registry::Values> title = registry::readSettings(Title);
+    const Text expectedTitle = "\xC1\xFE\xF0\xEE \xF1\xF3\xE4\xE5\xE1\xED\xEE-\xEC\xE5\xE4\xE8\xF6\xE8\xED\xF1\xEA\xEE\xE9 "
+                               "\xFD\xEA\xF1\xEF\xE5\xF0\xF2\xE8\xE7\xFB \xB9" "2";
+    check(title && (*title)[0] == expectedTitle, "imported example (title)",
+          "got " + (title ? hex((*title)[0]) : "no key") + ", expected " + hex(expectedTitle));
+}
+
 } // namespace
 
-int main()
+// With --imported: check the key as settings-example.reg left it. Otherwise: run the
+// cases, each of which writes the key itself, and remove the key at the end.
+int main(int argc, char **argv)
 {
     // The Cyrillic cases mean nothing unless the registry speaks Windows-1251 to us.
     const UINT codePage = GetACP();
@@ -230,9 +249,13 @@ int main()
         std::printf("FAIL!  : ANSI code page is %u, not 1251: run under a Russian locale (LC_ALL=ru_RU.UTF-8)\n", codePage);
         return 1;
     }
-    valueTextStaysInsideTheLength();
-    tableAgreesWithWindows();
-    readsTheKeyAsStored();
+    if (argc > 1 && std::strcmp(argv[1], "--imported") == 0) {
+        readsTheImportedExample();
+    } else {
+        valueTextStaysInsideTheLength();
+        tableAgreesWithWindows();
+        readsTheKeyAsStored();
+    }
     std::printf("Totals: %d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
