@@ -94,8 +94,11 @@ QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Pr
     int done = 0;
     for (int index : selected) {
         if (progress && !progress(done, int(selected.size()))) {
-            printer.abort();
+            // A file cannot take a print back: a cancelled print leaves no half-written file.
+            const bool aborted = printer.abort();
             painter.end();
+            if (!aborted && !printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
             return {};
         }
         if (done > 0)

@@ -351,6 +351,13 @@ private slots:
         int presses = 0;
         connect(report.get(), &TQuickRep::preparing, this, [&] {
             if (presses++ == 0) {
+                // The preview window is up already, with its progress bar running.
+                TQRPreview *preview = nullptr;
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *candidate = qobject_cast<TQRPreview *>(widget))
+                        preview = candidate;
+                QVERIFY(preview && preview->isVisible());
+                QVERIFY(preview->isPreparingShown());
                 window->LabelAge()->setText(QStringLiteral("99"));
                 mark(4, u16(u"Пл"));
                 window->ToolButton3Click();
