@@ -1,5 +1,6 @@
 #include "formdesign.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include "chartmodel.h"
@@ -83,6 +85,18 @@ QPixmap listPicture(const QPixmap &strip, int index)
     return strip.copy(index * 16, 0, 16, 16);
 }
 
+// The expert list's drop-down rows are 16 px high, as designed.
+class FixedRowHeight : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
+
 void applyFonts(QMainWindow *window)
 {
     window->setFont(designFont("System", 13, false));
@@ -108,6 +122,8 @@ void applyFonts(QMainWindow *window)
     }
     if (auto *field = child<QLineEdit>(window, "LabelAge"))
         field->setFont(designFont("System", 16, true));
+    if (auto *experts = child<QComboBox>(window, "ComboBox1"))
+        experts->setItemDelegate(new FixedRowHeight(experts));
 }
 
 void applyPictures(QMainWindow *window)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
@@ -483,6 +484,17 @@ private slots:
         QCOMPARE(names, items);
         QCOMPARE(texts, captions);
         QCOMPARE(keys, shortcuts);
+    }
+
+    void expertListRows()
+    {
+        auto *experts = control<QComboBox>("ComboBox1");
+        QVERIFY(experts);
+        QVERIFY(experts->isEditable());
+        QVERIFY(experts->count() > 0);
+        QCOMPARE(experts->currentText(), experts->itemText(0));
+        for (int row = 0; row < experts->count(); ++row)
+            QCOMPARE(experts->view()->sizeHintForRow(row), 16);
     }
 
     void menuBarOrder()
