@@ -783,6 +783,7 @@ private slots:
             before.insert(widget, widget->geometry());
 
         QWidget *splitter = control("Splitter1");
+        QCOMPARE(splitter->cursor().shape(), Qt::SizeVerCursor);
         const int startY = splitter->mapToGlobal(QPoint(0, 1)).y();
         sendMouse(splitter, QEvent::MouseButtonPress, startY, Qt::LeftButton);
         sendMouse(splitter, QEvent::MouseMove, startY + drag, Qt::LeftButton);
