@@ -1,5 +1,7 @@
 #include "tbitbtn.h"
 
+#include <QStyleOptionButton>
+
 TBitBtn::TBitBtn(QWidget *parent)
     : QPushButton(parent)
 {
@@ -10,4 +12,11 @@ void TBitBtn::focusInEvent(QFocusEvent *event)
 {
     QPushButton::focusInEvent(event);
     emit focusReceived();
+}
+
+void TBitBtn::initStyleOption(QStyleOptionButton *option) const
+{
+    QPushButton::initStyleOption(option);
+    if (hasFocus())
+        option->state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
 }

@@ -20,6 +20,9 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    // The focus frame is the only sign of the selected tooth, so it shows however
+    // the button got the focus, by mouse as well as by Tab.
+    void initStyleOption(QStyleOptionButton *option) const override;
 
 private:
     int m_tag = 0;
