@@ -82,6 +82,8 @@ void TFormTooth::LoadExpertNames()
         ui->ComboBox1->addItems(*names);
     }
     ui->ComboBox1->setCurrentIndex(0);
+    // A name longer than the box shows its beginning, not its end.
+    ui->ComboBox1->lineEdit()->setCursorPosition(0);
 }
 
 void TFormTooth::BitBtn1Click(QObject *sender)

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A whole case as an expert works it: the settings name the experts and the title,
+# every command marks a tooth somewhere in the four quadrants, the age is read, the
+# page is previewed and saved as text and as PDF through the file dialog, the About
+# box is shown and closed, and the program is closed while the preview is still open.
+source "$(dirname "$0")/x11session.sh"
+QUARNELIS=$1
+
+mkdir -p "$E2E_TMP/xdg/Velkor"
+cat > "$E2E_TMP/xdg/Velkor/Quarnelis.conf" <<'CONF'
+[General]
+Name1=Смирнова А.В.
+Name2=Орлов Д.К.
+Name3=Зайцев П.П.
+Name4=Белова Е.Н.
+Title=Бюро судебно-медицинской экспертизы * отдел 7
+CONF
+export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
+
+start_x 1280x800x24
+start_program
+
+# Clicks a point of the main window, in the window's own pixels.
+click_main() {
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+    sleep 0.3
+}
+
+# Every command once: tooth 0 gets a status, a filling and caries, and the others one
+# status each, in every quadrant; tooth 15 is a wisdom tooth and never counts.
+keys F1 F11 F12                 # tooth 0: A, Пб, К
+keys "Tab*5" F2                 # tooth 5: B
+keys "Tab*4" F3                 # tooth 9: C
+keys "Tab*3" F4                 # tooth 12: Ск
+keys "Tab*3" F5                 # tooth 15: Kс
+keys "Tab*2" F6                 # tooth 17: Кж
+keys "Tab*3" F7                 # tooth 20: Ф
+keys "Tab*2" F8                 # tooth 22: Пл
+keys "Tab*2" F9                 # tooth 24: Кр
+keys "Tab*3" F10                # tooth 27: О
+keys "Tab*3" Insert             # tooth 30: Оу
+keys "Tab*2"                    # the age field
+expect_eq "age of the whole chart" "$(copied_text)" "53.32"
+
+# The About box: shown by its tool button, closed with Enter.
+click_main 55 43
+ABOUT=$(timeout 10 xdotool search --sync --onlyvisible --name "О программе" | head -n1) || fail "no About box"
+keys Return
+sleep 0.3
+xdotool search --onlyvisible --name "О программе" >/dev/null && fail "the About box is still open"
+echo "ok - About box shown and closed ($ABOUT)"
+
+# "Печать" opens the preview.
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+click_main 156 43
+PREVIEW=""
+for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+        [ "$w" != "$WINDOW" ] && PREVIEW=$w
+    done
+    [ -n "$PREVIEW" ] && break
+    sleep 0.1
+done
+[ -n "$PREVIEW" ] || fail "no preview window"
+sleep 0.5
+import -window root "$E2E_TMP/preview.png"
+echo "ok - preview open"
+
+# Saves the page through the file dialog under the given name.
+save_page() {
+    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
+    keys ctrl+s
+    timeout 10 xdotool search --sync --onlyvisible --name "Сохранить страницу" >/dev/null || fail "no save dialog"
+    sleep 0.3
+    keys ctrl+a
+    xdotool type --delay 5 "$1"
+    keys Return
+    for _ in $(seq 50); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the page was not saved to $1"
+}
+save_page "$E2E_TMP/page.txt"
+save_page "$E2E_TMP/page.pdf"
+
+# What the chart holds must be on the page, in both files.
+pdftotext -layout "$E2E_TMP/page.pdf" "$E2E_TMP/pdf.txt"
+for file in page.txt pdf.txt; do
+    for text in "Бюро судебно-медицинской экспертизы * отдел 7" "Смирнова А.В." "53.32" \
+        "Пб" "Ск" "Kс" "Кж" "Ф" "Пл" "Кр" "Оу"; do
+        grep -qF -- "$text" "$E2E_TMP/$file" || fail "$file lacks '$text'"
+    done
+    grep -qF "Fio" "$E2E_TMP/$file" && fail "$file shows the design caption Fio"
+    echo "ok - $file holds the title, the expert, the age and the marks"
+done
+pages=$(pdfinfo "$E2E_TMP/page.pdf" | awk '/^Pages:/ {print $2}')
+expect_eq "pages in the PDF" "$pages" "1"
+
+# Closing the main window while the preview is open ends the program.
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+sleep 0.3
+keys "alt+$KEY_X"
+expect_exit_zero
+if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_TMP"/preview.png "$E2E_TMP"/page.* "$E2E_KEEP"/; fi
