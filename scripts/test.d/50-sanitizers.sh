@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer in a build
+# directory of its own and runs the full CTest suite there. Any report of either
+# sanitizer, a leak of our own code included, fails the test that raised it. Only leaks
+# inside the system libraries that Qt draws on (fontconfig and friends) are suppressed,
+# by scripts/lsan.supp.
+source "$(dirname "$0")/../common.sh"
+
+dir=${SANITIZER_BUILD_DIR:-$BUILD_DIR-asan}
+log="$dir/sanitizers.log"
+flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+
+started=$(date +%s)
+mkdir -p "$dir"
+if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DQUARNELIS_BUILD_TESTS=ON \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+        >"$log" 2>&1 ||
+    ! cmake --build "$dir" --parallel "$(nproc)" >>"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "sanitizers: FAILED to build, see $log"
+    exit 1
+fi
+built=$(date +%s)
+
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+
+if ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300 >>"$log" 2>&1; then
+    status=0
+else
+    status=1
+fi
+# A sanitizer report inside a test that still exits 0 (a child process, say) counts too.
+if grep -qE '^(SUMMARY: (Address|UndefinedBehavior|Leak)Sanitizer|==[0-9]+==ERROR: )' "$log"; then
+    grep -E -B2 -A30 '==[0-9]+==ERROR: |runtime error: ' "$log" | head -n 80
+    status=1
+fi
+finished=$(date +%s)
+
+summary=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1)
+if [ $status -eq 0 ]; then
+    echo "sanitizers: passed, ${summary:-no tests}; build $((built - started)) s, tests $((finished - built)) s"
+else
+    grep -E -A40 'The following tests FAILED' "$log" | head -n 40 || tail -n 60 "$log"
+    echo "sanitizers: FAILED, ${summary:-see $log}; full log in $log"
+fi
+exit $status
