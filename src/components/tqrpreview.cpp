@@ -111,13 +111,13 @@ TQRPreview::TQRPreview(TQuickRep *report, QWidget *parent)
     connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), {}), &QAction::triggered, this,
             [this] { setZoom(Zoom::PageWidth); });
     bar->addSeparator();
-    connect(addAction(bar, "First", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
+    connect(addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
             &QAction::triggered, this, &TQRPreview::firstPage);
-    connect(addAction(bar, "Previous", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp)), &QAction::triggered,
+    connect(addAction(bar, "Previous", QStringLiteral("< Назад"), QKeySequence(Qt::Key_PageUp)), &QAction::triggered,
             this, &TQRPreview::previousPage);
-    connect(addAction(bar, "Next", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown)), &QAction::triggered,
+    connect(addAction(bar, "Next", QStringLiteral("Вперёд >"), QKeySequence(Qt::Key_PageDown)), &QAction::triggered,
             this, &TQRPreview::nextPage);
-    connect(addAction(bar, "Last", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End)),
+    connect(addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End)),
             &QAction::triggered, this, &TQRPreview::lastPage);
     bar->addSeparator();
     connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
@@ -185,6 +185,8 @@ QAction *TQRPreview::addAction(QToolBar *bar, const char *name, const QString &t
         item->setShortcut(key);
         item->setShortcutContext(Qt::WindowShortcut);
     }
+    if (!key.isEmpty())
+        item->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
     bar->addAction(item);
     return item;
 }
