@@ -238,6 +238,24 @@ private slots:
                      qPrintable(w.text));
     }
 
+    // Before the first mark: every cell prints nothing, the age its design text "0", and
+    // the expert the list's first entry.
+    void chartWithoutMarks()
+    {
+        const qr::PreparedPage page = print();
+        QCOMPARE(page.items.size(), 166);
+        for (int tooth = 0; tooth < 32; ++tooth)
+            for (int row = 0; row < 3; ++row)
+                QCOMPARE(cellOnPage(page, tooth, row), QString());
+        QCOMPARE(textAt(page, 408, 560), QStringLiteral("0"));
+        QCOMPARE(textAt(page, 592, 864), window->ComboBox1()->currentText());
+        QVERIFY(textAt(page, 592, 864) != QLatin1String("Fio"));
+        QCOMPARE(textAt(page, 64, 800), u16(u"О - зуб отсутствует"));
+        // The window's chart is only read.
+        for (const TLabel *cell : window->toothCells())
+            QCOMPARE(cell->caption(), QString());
+    }
+
     // All 96 cells are copied at every press, the empty ones too.
     void everyCellCopiedAndRemovedMarkDisappears()
     {
