@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "application.h"
 #include "logomain.h"

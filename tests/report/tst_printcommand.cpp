@@ -52,6 +52,7 @@ private:
             if (c.code == code)
                 return c;
         qFatal("no command for this code");
+        return chart::markCommands().front();
     }
 
     void mark(int tooth, const QString &code)
