@@ -114,6 +114,7 @@ struct StartupResult {
     Stats bareMs, programMs;
     Stats bareKb, programKb;
     std::vector<std::pair<QByteArray, Stats>> programSteps; // each step's own time
+    Stats bareApplication, bareWindow, bareMain;
 };
 
 // The program's steps in order, each timed from the end of the one before.
@@ -139,6 +140,7 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
 
     std::vector<double> bareMs, programMs, bareKb, programKb;
     std::map<QByteArray, std::vector<double>> steps;
+    std::vector<double> bareApplication, bareWindow, bareMain;
     QString error;
     // One unmeasured start of each first: it fills the font cache and the page cache.
     for (int run = -1; run < runs; ++run) {
@@ -161,11 +163,19 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
             previous = at;
         }
         steps["main"].push_back(p->ms - previous);
+        const double application = b->steps.value("application");
+        const double painted = b->steps.value("painted", application);
+        bareApplication.push_back(application);
+        bareWindow.push_back(painted - application);
+        bareMain.push_back(b->ms - painted);
     }
     StartupResult result{statsOf(bareMs), statsOf(programMs), statsOf(bareKb), statsOf(programKb), {}};
     for (const auto &[step, name] : ProgramSteps)
         result.programSteps.emplace_back(step, statsOf(steps[step]));
     result.programSteps.emplace_back("main", statsOf(steps["main"]));
+    result.bareApplication = statsOf(bareApplication);
+    result.bareWindow = statsOf(bareWindow);
+    result.bareMain = statsOf(bareMain);
     return result;
 }
 
@@ -191,6 +201,9 @@ void printSteps(const char *label, const StartupResult &r)
             std::printf(" %s %.1f ms;", name, stats.median);
     }
     std::printf("\n");
+    std::printf("The bare window's, %s (medians): the application object %.1f ms; the window, showing it and "
+                "its first paint %.1f ms; starting the process up to main() and ending the loop %.1f ms;\n",
+                label, r.bareApplication.median, r.bareWindow.median, r.bareMain.median);
 }
 
 // The main window, in this process, on the offscreen platform.
