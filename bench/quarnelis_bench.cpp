@@ -169,7 +169,7 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
         bareWindow.push_back(painted - application);
         bareMain.push_back(b->ms - painted);
     }
-    StartupResult result{statsOf(bareMs), statsOf(programMs), statsOf(bareKb), statsOf(programKb), {}};
+    StartupResult result{statsOf(bareMs), statsOf(programMs), statsOf(bareKb), statsOf(programKb), {}, {}, {}, {}};
     for (const auto &[step, name] : ProgramSteps)
         result.programSteps.emplace_back(step, statsOf(steps[step]));
     result.programSteps.emplace_back("main", statsOf(steps["main"]));
