@@ -35,9 +35,20 @@ double TQRLabel::designTextWidth(const QFont &font, const QString &caption)
 void TQRLabel::setCaption(const QString &caption)
 {
     m_caption = caption;
-    if (!m_autoSize)
-        return;
-    const double width = designTextWidth(m_font, caption);
+    m_fitPending = m_autoSize;
+}
+
+QRectF TQRLabel::box() const
+{
+    if (m_fitPending)
+        fitToCaption();
+    return m_box;
+}
+
+void TQRLabel::fitToCaption() const
+{
+    m_fitPending = false;
+    const double width = designTextWidth(m_font, m_caption);
     if (m_alignment & Qt::AlignHCenter)
         m_box = QRectF(m_box.center().x() - width / 2, m_box.top(), width, m_box.height());
     else

@@ -24,8 +24,13 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
 
-    QRectF box() const { return m_box; }
-    void setBox(const QRectF &box) { m_box = box; }
+    QRectF box() const;
+    // A box set after the caption is taken as it is: it is the label's design box.
+    void setBox(const QRectF &box)
+    {
+        m_box = box;
+        m_fitPending = false;
+    }
 
     QFont font() const { return m_font; }
     void setFont(const QFont &font) { m_font = font; }
@@ -45,9 +50,14 @@ public:
     static double designTextWidth(const QFont &font, const QString &caption);
 
 private:
+    void fitToCaption() const;
+
     int m_tag = 0;
     QString m_caption;
-    QRectF m_box;
+    // Measuring opens the font, so it waits until the box is first asked for: building
+    // the page at start-up then costs no font at all.
+    mutable QRectF m_box;
+    mutable bool m_fitPending = false;
     QFont m_font;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_autoSize = true;
