@@ -8,25 +8,14 @@
 #include <QScreen>
 
 #include "about.h"
+#include "testsupport.h"
 #include "timage.h"
 #include "tlabel.h"
 
 // The About box: its layout, and how it opens, closes and keeps its place.
 
-namespace {
-
-QString u16(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUARNELIS_SCREENSHOT_DIR");
-    return dir.isEmpty() ? QDir::currentPath() + QStringLiteral("/screenshots") : dir;
-}
-
-} // namespace
+using testsupport::screenshotDir;
+using testsupport::u16;
 
 class TestAboutBox : public QObject
 {

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "testsupport.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -7,7 +9,7 @@
 #include "chartmodel.h"
 
 
-static QString u16(const char16_t *text) { return QString::fromUtf16(text); }
+using testsupport::u16;
 using namespace chart;
 
 namespace {

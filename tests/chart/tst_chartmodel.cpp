@@ -1,11 +1,13 @@
 #include <QtTest>
 
+#include "testsupport.h"
+
 #include "chartmodel.h"
 #include "markcommands.h"
 #include "tlabel.h"
 
 
-static QString u16(const char16_t *text) { return QString::fromUtf16(text); }
+using testsupport::u16;
 using namespace chart;
 
 // A label class derived from the cell class: never a cell, whatever its Tag and caption.

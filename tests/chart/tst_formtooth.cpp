@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "testsupport.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,7 +16,7 @@
 #include "tspeedbutton.h"
 
 
-static QString u16(const char16_t *text) { return QString::fromUtf16(text); }
+using testsupport::u16;
 using namespace chart;
 
 // The main window driven as a user drives it: focus, Tab, the command keys, the buttons.
@@ -44,11 +46,7 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        report = std::make_unique<TPrToothForm>();
-        window = std::make_unique<TFormTooth>(report.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(testsupport::openChartWindow(report, window));
     }
 
     void cleanup()

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "testsupport.h"
+
 #include <QAction>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -31,17 +33,8 @@
 
 namespace {
 
-QString u16(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
-// Where screenshots go; the test command sets it to a folder of the build.
-QString screenshotDir()
-{
-    const QString dir = qEnvironmentVariable("QUARNELIS_SCREENSHOT_DIR");
-    return dir.isEmpty() ? QDir::currentPath() + QStringLiteral("/screenshots") : dir;
-}
+using testsupport::screenshotDir;
+using testsupport::u16;
 
 // The characters of `text` that the font's own face cannot draw (a box would stand there,
 // or a face the design did not ask for).

@@ -8,12 +8,11 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "testsupport.h"
+
 namespace reporttesting {
 
-inline QString u16(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
+using testsupport::u16;
 
 struct Word {
     QString text;

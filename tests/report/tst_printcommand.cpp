@@ -136,11 +136,7 @@ private slots:
         onPreview = {};
         shown.clear();
         messages.clear();
-        report = std::make_unique<TPrToothForm>();
-        window = std::make_unique<TFormTooth>(report.get());
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(testsupport::openChartWindow(report, window));
     }
 
     void cleanup()
