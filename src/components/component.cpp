@@ -1,14 +1,6 @@
 #include "component.h"
 
-#include <QVariant>
-
 namespace components {
-
-int tagOf(const QObject *component)
-{
-    const QVariant tag = component->property("Tag");
-    return tag.isValid() ? tag.toInt() : 0;
-}
 
 bool classNameIs(const QObject *component, QLatin1StringView name)
 {

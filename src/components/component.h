@@ -9,9 +9,6 @@
 
 namespace components {
 
-// The Tag of any component; a component that declares none has the default 0.
-int tagOf(const QObject *component);
-
 // True when the component's own class is named `name`, ASCII letter case ignored.
 // A class derived from the named one does not match.
 bool classNameIs(const QObject *component, QLatin1StringView name);
