@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
@@ -36,9 +37,22 @@ void loadPictures()
 
 namespace {
 
+struct StandIn
+{
+    const char *windowsFamily;
+    const char *freeFamily;
+};
+
+constexpr StandIn StandIns[] = {
+    {"System", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},
+};
+
 QFont designFont(const char *family, int pixelSize, bool bold)
 {
-    QFont font(QString::fromLatin1(family));
+    QFont font(designFamily(family));
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
@@ -99,7 +113,6 @@ public:
 
 void applyFonts(QMainWindow *window)
 {
-    window->setFont(designFont("System", 13, false));
     for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
         if (auto *label = child<TLabel>(window, name))
             label->setFont(designFont("Times New Roman", 16, true));
@@ -188,13 +201,26 @@ void restoreDesignBounds(QMainWindow *window)
 void registerFontStandIns()
 {
     static const bool registered = [] {
-        QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        for (const StandIn &standIn : StandIns)
+            QFont::insertSubstitution(QLatin1StringView(standIn.windowsFamily), QLatin1StringView(standIn.freeFamily));
         return true;
     }();
     (void)registered;
+}
+
+QString designFamily(const char *family)
+{
+    const QString asked = QString::fromLatin1(family);
+    for (const StandIn &standIn : StandIns) {
+        if (asked != QLatin1StringView(standIn.windowsFamily))
+            continue;
+        // Asking for a family that is not installed costs Qt a search through every
+        // fallback font for each size before the substitution is tried, milliseconds
+        // per font while the window is being built; so the stand-in is named at once.
+        static const QStringList installed = QFontDatabase::families();
+        return installed.contains(asked, Qt::CaseInsensitive) ? asked : QString::fromLatin1(standIn.freeFamily);
+    }
+    return asked;
 }
 
 QString toothAccessibleName(int tooth)
@@ -206,6 +232,12 @@ QString toothAccessibleName(int tooth)
     const QString jaw = quadrant % 2 == 0 ? QStringLiteral("верхняя челюсть") : QStringLiteral("нижняя челюсть");
     const QString side = quadrant < 2 ? QStringLiteral("правая сторона") : QStringLiteral("левая сторона");
     return QStringLiteral("Зуб %1, %2, %3").arg(position).arg(side, jaw);
+}
+
+void applyFormFont(QMainWindow *window)
+{
+    registerFontStandIns();
+    window->setFont(designFont("System", 13, false));
 }
 
 void applyFormDesign(QMainWindow *window)

@@ -23,6 +23,7 @@ TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
     , ui(std::make_unique<Ui::FormTooth>())
     , m_report(report)
 {
+    applyFormFont(this);
     ui->setupUi(this);
     applyFormDesign(this);
     CurrentTooth = 0;

@@ -36,7 +36,8 @@ void TImage::paintEvent(QPaintEvent *)
 {
     if (m_shown.isNull())
         return;
+    // Stretched pixel by pixel, as a stretching blit does: no smoothing between pixels,
+    // which also keeps a transparent edge sharp.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), m_shown);
 }

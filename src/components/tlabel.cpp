@@ -35,14 +35,18 @@ QSize TLabel::fittedSize() const
 
 void TLabel::fitToCaption()
 {
-    if (m_autoSize)
+    // While the form is being put together its fonts are set more than once (the design's,
+    // then the stand-ins'); measuring each would open fonts the label never shows. So a label
+    // first fits when it is polished, just before it is first shown, and at every change after.
+    if (m_autoSize && testAttribute(Qt::WA_WState_Polished))
         resize(fittedSize());
 }
 
 bool TLabel::event(QEvent *event)
 {
-    // The form description sets the font and text after construction; fit once they are known.
+    // The widget counts as polished only once the base class has handled the event.
+    const bool handled = QLabel::event(event);
     if (event->type() == QEvent::Polish || event->type() == QEvent::FontChange)
         fitToCaption();
-    return QLabel::event(event);
+    return handled;
 }

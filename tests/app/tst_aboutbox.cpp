@@ -48,6 +48,8 @@ private slots:
         owner->show();
         QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
         box = new TAboutBox(owner.get());
+        // Labels take the size of their captions once polished, as just before the box is first shown.
+        box->ensurePolished();
     }
 
     void cleanup()

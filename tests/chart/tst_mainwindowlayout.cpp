@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFrame>
 #include <QImageReader>
@@ -145,6 +146,8 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         window = std::make_unique<TFormTooth>(nullptr);
+        // Labels take the size of their captions once polished, as just before the window is first shown.
+        window->ensurePolished();
     }
 
     void cleanup() { window.reset(); }
@@ -338,7 +341,9 @@ private slots:
         QWidget *widget = name.startsWith(u"cell:") ? window->toothCells()[name.mid(5).toInt()] : control(name);
         QVERIFY(widget);
         const QFont font = widget->font();
-        QCOMPARE(font.family(), QString::fromLatin1(design.family));
+        // The Windows family is asked for where it is installed, else its stand-in by name.
+        const QString asked = QString::fromLatin1(design.family);
+        QCOMPARE(font.family(), QFontDatabase::families().contains(asked) ? asked : QString::fromLatin1(design.standIn));
         QCOMPARE(font.pixelSize(), design.pixelSize);
         QCOMPARE(font.bold(), design.bold);
         const QString shown = QFontInfo(font).family();
