@@ -113,6 +113,7 @@ std::optional<StartupRun> startOnce(const QString &program, const QProcessEnviro
 struct StartupResult {
     Stats bareMs, programMs;
     Stats bareKb, programKb;
+    Stats controlsMs, controlsKb; // the reference window with the controls and fonts the design needs
     std::vector<std::pair<QByteArray, Stats>> programSteps; // each step's own time
     Stats bareApplication, bareWindow, bareMain;
 };
@@ -133,12 +134,13 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bare = dir + QStringLiteral("/quarnelis_bench_bare");
     const QString program = dir + QStringLiteral("/quarnelis_bench_program");
+    const QString controls = dir + QStringLiteral("/quarnelis_bench_controls");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
 
-    std::vector<double> bareMs, programMs, bareKb, programKb;
+    std::vector<double> bareMs, programMs, bareKb, programKb, controlsMs, controlsKb;
     std::map<QByteArray, std::vector<double>> steps;
     std::vector<double> bareApplication, bareWindow, bareMain;
     QString error;
@@ -146,7 +148,8 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
     for (int run = -1; run < runs; ++run) {
         const auto b = startOnce(bare, environment, &error);
         const auto p = startOnce(program, environment, &error);
-        if (!b || !p) {
+        const auto c = startOnce(controls, environment, &error);
+        if (!b || !p || !c) {
             std::printf("  start-up on %s: FAILED, %s\n", qPrintable(platform), qPrintable(error));
             return std::nullopt;
         }
@@ -156,6 +159,8 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
         programMs.push_back(p->ms);
         bareKb.push_back(double(b->peakKb));
         programKb.push_back(double(p->peakKb));
+        controlsMs.push_back(c->ms);
+        controlsKb.push_back(double(c->peakKb));
         double previous = 0;
         for (const auto &[step, name] : ProgramSteps) {
             const double at = p->steps.value(step, previous);
@@ -169,7 +174,9 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
         bareWindow.push_back(painted - application);
         bareMain.push_back(b->ms - painted);
     }
-    StartupResult result{statsOf(bareMs), statsOf(programMs), statsOf(bareKb), statsOf(programKb), {}, {}, {}, {}};
+    StartupResult result{statsOf(bareMs),     statsOf(programMs),  statsOf(bareKb), statsOf(programKb),
+                         statsOf(controlsMs), statsOf(controlsKb), {},              {},
+                         {},                  {}};
     for (const auto &[step, name] : ProgramSteps)
         result.programSteps.emplace_back(step, statsOf(steps[step]));
     result.programSteps.emplace_back("main", statsOf(steps["main"]));
@@ -187,6 +194,18 @@ void printStartup(const char *label, const StartupResult &r)
     std::printf("| peak memory (VmHWM), %-13s | %8.1f MB | %8.1f MB | %5.2fx | <= 1.3x  | %s |\n", label,
                 r.bareKb.median / 1024, r.programKb.median / 1024, r.programKb.median / r.bareKb.median,
                 r.programKb.median / r.bareKb.median <= 1.3 ? "met" : "MISSED");
+}
+
+// Not a goal: how far a window with only the controls and fonts the design needs already
+// is from the bare one, next to the program's own distance.
+void printReference(const char *label, const StartupResult &r)
+{
+    std::printf("Reference, %s: a bare window with only the controls and fonts the design needs (menu bar, "
+                "editable combo box, line edit, seven labels) %.1f ms, %.1f MB (%.2fx, %.2fx the bare window); "
+                "the program %.2fx, %.2fx that reference.\n",
+                label, r.controlsMs.median, r.controlsKb.median / 1024, r.controlsMs.median / r.bareMs.median,
+                r.controlsKb.median / r.bareKb.median, r.programMs.median / r.controlsMs.median,
+                r.programKb.median / r.controlsKb.median);
 }
 
 void printSteps(const char *label, const StartupResult &r)
@@ -380,6 +399,10 @@ int main(int argc, char **argv)
         std::printf("| start-up under X11 | not measured: no --display given | | | | |\n");
     }
     std::printf("\n");
+    if (offscreen)
+        printReference("offscreen", *offscreen);
+    if (x11)
+        printReference("Xvfb", *x11);
     if (offscreen)
         printSteps("offscreen", *offscreen);
     if (x11)
