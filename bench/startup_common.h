@@ -62,4 +62,27 @@ private:
     bool m_done = false;
 };
 
+// The steps of a child's start-up, each as "name=<ms since main()> ", for its report.
+class Steps
+{
+public:
+    Steps() { m_clock.start(); }
+
+    void mark(const char *step)
+    {
+        m_text += QByteArray(step) + '=' + QByteArray::number(m_clock.nsecsElapsed() / 1e6, 'f', 2) + ' ';
+    }
+
+    // Marks the first paint and returns every step, for FirstPaint's report.
+    QByteArray painted()
+    {
+        mark("painted");
+        return m_text;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    QByteArray m_text;
+};
+
 } // namespace bench

@@ -15,15 +15,9 @@
 
 int main(int argc, char **argv)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray steps;
-    auto mark = [&](const char *step) {
-        steps += QByteArray(step) + '=' + QByteArray::number(clock.nsecsElapsed() / 1e6, 'f', 2) + ' ';
-    };
-
+    bench::Steps steps;
     QApplication app(argc, argv);
-    mark("application");
+    steps.mark("application");
     QMainWindow window;
     QFont windowFont(QStringLiteral("DejaVu Sans"));
     windowFont.setPixelSize(13);
@@ -57,10 +51,7 @@ int main(int argc, char **argv)
         label->move(10, y);
         y += 40;
     }
-    bench::FirstPaint watch(&window, [&] {
-        mark("painted");
-        return steps;
-    });
+    bench::FirstPaint watch(&window, [&] { return steps.painted(); });
     window.showMaximized();
     return app.exec();
 }

@@ -8,21 +8,14 @@
 
 int main(int argc, char **argv)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray steps;
-    auto mark = [&](const char *step) { steps += QByteArray(step) + '=' + QByteArray::number(clock.nsecsElapsed() / 1e6, 'f', 2) + ' '; };
-
+    bench::Steps steps;
     TApplication app(argc, argv);
-    mark("application");
-    setCreationHook([&](const char *objectName) { mark(QByteArray("before-") .append(objectName).constData()); });
+    steps.mark("application");
+    setCreationHook([&](const char *objectName) { steps.mark(QByteArray("before-").append(objectName).constData()); });
     Program program;
-    mark("created");
-    bench::FirstPaint watch(program.FormTooth.get(), [&] {
-        mark("painted");
-        return steps;
-    });
+    steps.mark("created");
+    bench::FirstPaint watch(program.FormTooth.get(), [&] { return steps.painted(); });
     program.FormTooth->showMaximized();
-    mark("shown");
+    steps.mark("shown");
     return app.exec();
 }
