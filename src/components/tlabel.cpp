@@ -35,9 +35,10 @@ QSize TLabel::fittedSize() const
 
 void TLabel::fitToCaption()
 {
-    // While the form is being put together its fonts are set more than once (the design's,
-    // then the stand-ins'); measuring each would open fonts the label never shows. So a label
-    // first fits when it is polished, just before it is first shown, and at every change after.
+    // While the form is being put together its fonts are set more than once (the form
+    // description's point sizes, then the design's pixel sizes); measuring each would open
+    // fonts the label never shows. So a label first fits when it is polished, just before it
+    // is first shown, and at every change after.
     if (m_autoSize && testAttribute(Qt::WA_WState_Polished))
         resize(fittedSize());
 }
