@@ -42,6 +42,11 @@ summary=$(grep -E 'tests passed|tests failed' "$log" | tail -n 1)
 if [ $status -eq 0 ]; then
     echo "sanitizers: passed, ${summary:-no tests}; build $((built - started)) s, tests $((finished - built)) s"
 else
+    # What each failed test printed, then the list: the log stays in the build directory,
+    # which CI does not keep.
+    awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { keep = ($0 !~ / Passed /) }
+         /^ *Start +[0-9]+: / { keep = 0 }
+         keep' "$log" | tail -n 80
     grep -E -A40 'The following tests FAILED' "$log" | head -n 40 || tail -n 60 "$log"
     echo "sanitizers: FAILED, ${summary:-see $log}; full log in $log"
 fi

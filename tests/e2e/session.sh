@@ -20,6 +20,10 @@ export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
 start_x 1280x800x24
 start_program
 
+is_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
 # Clicks a point of the main window, in the window's own pixels.
 click_main() {
     xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
@@ -44,42 +48,60 @@ expect_eq "age of the whole chart" "$(copied_text)" "53.32"
 
 # The About box: shown by its tool button, closed with Enter.
 click_main 55 43
-ABOUT=$(timeout 10 xdotool search --sync --onlyvisible --name "О программе" | head -n1) || fail "no About box"
+ABOUT=$(timeout 20 xdotool search --sync --onlyvisible --name "О программе" | head -n1) || fail "no About box"
+wait_until 10 is_active "$ABOUT" || fail "the About box did not get the keyboard"
 keys Return
-sleep 0.3
-xdotool search --onlyvisible --name "О программе" >/dev/null && fail "the About box is still open"
+about_closed() {
+    ! xdotool search --onlyvisible --name "О программе" >/dev/null 2>&1
+}
+wait_until 10 about_closed || fail "the About box is still open"
 echo "ok - About box shown and closed ($ABOUT)"
 
 # "Печать" opens the preview.
 xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
 click_main 156 43
 PREVIEW=""
-for _ in $(seq 100); do
+preview_shown() {
+    local w
     for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
         [ "$w" != "$WINDOW" ] && PREVIEW=$w
     done
-    [ -n "$PREVIEW" ] && break
-    sleep 0.1
-done
-[ -n "$PREVIEW" ] || fail "no preview window"
+    [ -n "$PREVIEW" ]
+}
+wait_until 30 preview_shown || fail "no preview window"
 sleep 0.5
 import -window root "$E2E_TMP/preview.png"
 echo "ok - preview open"
 
-# Saves the page through the file dialog under the given name.
-save_page() {
-    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-    keys ctrl+s
-    timeout 10 xdotool search --sync --onlyvisible --name "Сохранить страницу" >/dev/null || fail "no save dialog"
+# Saves the page through the file dialog under the given name. The name is typed only
+# once the dialog has the keyboard, and the file is read only once the dialog is gone
+# and the file has stopped growing.
+save_dialog_gone() {
+    ! xdotool search --onlyvisible --name "Сохранить страницу" >/dev/null 2>&1
+}
+file_settled() {
+    local before
+    [ -s "$1" ] || return 1
+    before=$(stat -c %s "$1")
     sleep 0.3
+    [ "$(stat -c %s "$1")" = "$before" ]
+}
+save_page() {
+    local dialog="" deadline=$((SECONDS + 30))
+    # Saving waits until the page is prepared; a press before that does nothing, so
+    # press again, as a person would.
+    while [ -z "$dialog" ] && [ $SECONDS -lt $deadline ]; do
+        xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
+        keys ctrl+s
+        dialog=$(timeout 3 xdotool search --sync --onlyvisible --name "Сохранить страницу" | head -n1) || true
+    done
+    [ -n "$dialog" ] || fail "no save dialog"
+    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$1"
     keys Return
-    for _ in $(seq 50); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "the page was not saved to $1"
+    wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+    wait_until 30 file_settled "$1" || fail "the page was not saved to $1"
 }
 save_page "$E2E_TMP/page.txt"
 save_page "$E2E_TMP/page.pdf"

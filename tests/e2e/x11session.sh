@@ -15,9 +15,27 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# A failure names what went wrong and shows what the program printed, if anything.
 fail() {
     echo "FAIL: $*" >&2
+    if [ -s "$E2E_TMP/program.log" ]; then
+        echo "--- the program's output:" >&2
+        tail -n 60 "$E2E_TMP/program.log" >&2
+    fi
     exit 1
+}
+
+# Polls a command until it succeeds, for at most the given seconds; a build with
+# sanitizers on a busy machine answers many times slower than a plain one, so the
+# waits are for an event, never for a fixed time.
+wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while true; do
+        "$@" && return 0
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
 }
 
 # Starts Xvfb on a free display and openbox on it.
@@ -81,10 +99,16 @@ keys() {
     sleep 0.15
 }
 
-# The text of the focused edit field, read through the clipboard.
+# The text of the focused edit field, read through the clipboard. The clipboard is
+# emptied first and then read until the program has answered Ctrl+C, so a slow
+# answer is never taken for an empty field (the fields read here are never empty).
+clipboard_filled() {
+    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
+}
 copied_text() {
     printf '' | xclip -selection clipboard >/dev/null 2>&1
     keys "ctrl+$KEY_A" "ctrl+$KEY_C"
+    wait_until 20 clipboard_filled || true
     xclip -o -selection clipboard 2>/dev/null || true
 }
 
@@ -93,14 +117,15 @@ expect_eq() {
     echo "ok - $1: '$2'"
 }
 
-# Waits for the program to end and checks its exit code.
+program_ended() {
+    ! kill -0 "$APP_PID" 2>/dev/null
+}
+
+# Waits for the program to end and checks its exit code. The leak check of a
+# sanitizer build runs at exit and may take seconds.
 expect_exit_zero() {
     local code=0
-    for _ in $(seq 100); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$APP_PID" 2>/dev/null && fail "the program is still running"
+    wait_until 60 program_ended || fail "the program is still running"
     wait "$APP_PID" || code=$?
     APP_PID=""
     expect_eq "exit code" "$code" "0"
