@@ -186,14 +186,19 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
     return result;
 }
 
-void printStartup(const char *label, const StartupResult &r)
+// Prints the two start-up rows and says whether both goals are met.
+bool printStartup(const char *label, const StartupResult &r)
 {
+    constexpr double TimeGoal = 1.25;
+    constexpr double MemoryGoal = 1.3;
+    const double timeRatio = r.programMs.median / r.bareMs.median;
+    const double memoryRatio = r.programKb.median / r.bareKb.median;
     std::printf("| start-up to first paint, %-9s | %8.1f ms | %8.1f ms | %5.2fx | <= 1.25x | %s |\n", label,
-                r.bareMs.median, r.programMs.median, r.programMs.median / r.bareMs.median,
-                r.programMs.median / r.bareMs.median <= 1.25 ? "met" : "MISSED");
+                r.bareMs.median, r.programMs.median, timeRatio, timeRatio <= TimeGoal ? "met" : "MISSED");
     std::printf("| peak memory (VmHWM), %-13s | %8.1f MB | %8.1f MB | %5.2fx | <= 1.3x  | %s |\n", label,
-                r.bareKb.median / 1024, r.programKb.median / 1024, r.programKb.median / r.bareKb.median,
-                r.programKb.median / r.bareKb.median <= 1.3 ? "met" : "MISSED");
+                r.bareKb.median / 1024, r.programKb.median / 1024, memoryRatio,
+                memoryRatio <= MemoryGoal ? "met" : "MISSED");
+    return timeRatio <= TimeGoal && memoryRatio <= MemoryGoal;
 }
 
 // Not a goal: how far a window with only the controls and fonts the design needs already
@@ -378,23 +383,11 @@ int main(int argc, char **argv)
     bool allMet = true;
     std::printf("| measure | bare Qt window | program | ratio | goal | |\n|---|---:|---:|---:|---|---|\n");
     const auto offscreen = measureStartup(QStringLiteral("offscreen"), QString(), runs);
-    if (offscreen) {
-        printStartup("offscreen", *offscreen);
-        allMet = allMet && offscreen->programMs.median <= 1.25 * offscreen->bareMs.median
-            && offscreen->programKb.median <= 1.3 * offscreen->bareKb.median;
-    } else {
-        allMet = false;
-    }
+    allMet = offscreen && printStartup("offscreen", *offscreen) && allMet;
     std::optional<StartupResult> x11;
     if (!display.isEmpty()) {
         x11 = measureStartup(QStringLiteral("xcb"), display, runs);
-        if (x11) {
-            printStartup("Xvfb", *x11);
-            allMet = allMet && x11->programMs.median <= 1.25 * x11->bareMs.median
-                && x11->programKb.median <= 1.3 * x11->bareKb.median;
-        } else {
-            allMet = false;
-        }
+        allMet = x11 && printStartup("Xvfb", *x11) && allMet;
     } else {
         std::printf("| start-up under X11 | not measured: no --display given | | | | |\n");
     }

@@ -2,8 +2,8 @@
 # Builds the whole project with AddressSanitizer and UndefinedBehaviorSanitizer in a build
 # directory of its own and runs the full CTest suite there. Any report of either
 # sanitizer, a leak of our own code included, fails the test that raised it. Only leaks
-# inside the system libraries that Qt draws on (fontconfig and friends) are suppressed,
-# by scripts/lsan.supp.
+# inside system libraries that keep a cache until the process ends are suppressed, by
+# scripts/lsan.supp.
 source "$(dirname "$0")/../common.sh"
 
 dir=${SANITIZER_BUILD_DIR:-$BUILD_DIR-asan}

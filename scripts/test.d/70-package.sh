@@ -13,8 +13,8 @@ fail() {
 dir="$BUILD_DIR/package"
 rm -rf "$dir"
 mkdir -p "$dir"
-[ -x "$BUILD_DIR/src/quarnelis" ] || cmake --build "$BUILD_DIR" --target quarnelis quarnelis_icons >/dev/null
-cmake --build "$BUILD_DIR" --target quarnelis_icons >"$dir/build.log" 2>&1 || fail "the icons were not made"
+cmake --build "$BUILD_DIR" --target quarnelis quarnelis_icons >"$dir/build.log" 2>&1 ||
+    fail "the program or its icons were not built"
 (cd "$dir" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$dir") >"$dir/cpack.log" 2>&1 ||
     { tail -n 20 "$dir/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$dir"/quarnelis_*.deb 2>/dev/null | head -n1)

@@ -184,9 +184,8 @@ QAction *TQRPreview::addAction(QToolBar *bar, const char *name, const QString &t
     if (!key.isEmpty()) {
         item->setShortcut(key);
         item->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (!key.isEmpty())
         item->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    }
     bar->addAction(item);
     return item;
 }
