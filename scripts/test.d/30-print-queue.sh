@@ -39,7 +39,7 @@ marker=$(mktemp)
 trap 'rm -f "$marker"; cleanup' EXIT
 
 if ! QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 QUARNELIS_PRINT_QUEUE="$queue" \
-    "$test_binary" printingToARealQueue >"$BUILD_DIR/print-queue.log" 2>&1; then
+    "$test_binary" printingToARealQueue printThatFailsLeavesThePreviewAsItWas >"$BUILD_DIR/print-queue.log" 2>&1; then
     cat "$BUILD_DIR/print-queue.log"
     echo "print queue: FAILED, printing from the preview window failed"
     exit 1

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,11 +11,13 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -295,8 +298,14 @@ void TQRPreview::showMessage(const QString &text)
 {
     if (messageHook())
         messageHook()(text);
-    else
-        QMessageBox::warning(this, windowTitle(), text);
+    else {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
+        // can be pasted into a note about the problem.
+        auto *copy = new QShortcut(QKeySequence::Copy, &box);
+        connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+        box.exec();
+    }
 }
 
 QString TQRPreview::showResult(const QString &error)
@@ -344,20 +353,32 @@ QString TQRPreview::print()
     const QList<qr::PreparedPage> pages = pagesToPrint();
     if (pages.isEmpty())
         return {};
+    const QRPrinterSettings settings = m_report ? m_report->printerSettings() : QRPrinterSettings{};
+    // Whether there is a printer at all is known before anything starts: then the
+    // message alone shows, with the way out that works without one.
+    if (const QString problem = qr::printerProblem(settings, QPrinterInfo::availablePrinterNames());
+        !problem.isEmpty())
+        return showResult(problem);
     QPrinter printer(QPrinter::HighResolution);
-    qr::applyPrinterSettings(printer, m_report ? m_report->printerSettings() : QRPrinterSettings{});
+    qr::applyPrinterSettings(printer, settings);
     if (!printer.isValid())
-        return showResult(QStringLiteral("Принтер не найден."));
+        return showResult(qr::printerNotFoundMessage(printer.printerName()));
 
-    QProgressDialog progress(QStringLiteral("Печать…"), QStringLiteral("Отмена"), 0, int(pages.size()), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
-    const QString error = qr::printPages(printer, pages, [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    });
+    QString error;
+    {
+        QProgressDialog progress(QStringLiteral("Печать…"), QStringLiteral("Отмена"), 0, int(pages.size()), this);
+        progress.setWindowTitle(QStringLiteral("Печать"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.setValue(0);
+        error = qr::printPages(printer, pages, [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+    }
+    // The progress window is gone before a message shows, so the message is on top and
+    // answering it leaves the preview as it was.
     return showResult(error);
 }
 

@@ -80,6 +80,25 @@ QList<int> pagesInRange(int pageCount, int firstPage, int lastPage)
     return out;
 }
 
+QString printerNotFoundMessage(const QString &printerName)
+{
+    return QStringLiteral("Принтер «%1» не найден. Выберите другой в настройке принтера "
+                          "или сохраните страницу в файл PDF (Ctrl+S).")
+        .arg(printerName);
+}
+
+QString printerProblem(const QRPrinterSettings &settings, const QStringList &installedPrinters)
+{
+    if (!settings.outputFileName.isEmpty())
+        return {};
+    if (installedPrinters.isEmpty())
+        return QStringLiteral("В системе не установлен ни один принтер. "
+                              "Страницу можно сохранить в файл PDF (Ctrl+S).");
+    if (!settings.printerName.isEmpty() && !installedPrinters.contains(settings.printerName))
+        return printerNotFoundMessage(settings.printerName);
+    return {};
+}
+
 QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress)
 {
     const QList<int> selected = pagesInRange(int(pages.size()), printer.fromPage(), printer.toPage());
@@ -88,8 +107,13 @@ QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Pr
     printer.setFullPage(true);
     printer.setPageSize(pageSizeOf(pages[selected.first()]));
     QPainter painter;
-    if (!painter.begin(&printer))
-        return QStringLiteral("Принтер не готов к печати.");
+    if (!painter.begin(&printer)) {
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            return QStringLiteral("Не удалось создать файл %1.").arg(printer.outputFileName());
+        if (printer.printerName().isEmpty())
+            return QStringLiteral("Принтер не готов к печати.");
+        return QStringLiteral("Принтер «%1» не готов к печати.").arg(printer.printerName());
+    }
     const double dotsPerMm = printer.resolution() / 25.4;
     int done = 0;
     for (int index : selected) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPageLayout>
 #include <QString>
+#include <QStringList>
 
 #include "tqrpage.h"
 #include "tqrpagefile.h"
@@ -31,6 +32,11 @@ QRPrinterSettings printerSettingsOf(const QPrinter &printer);
 
 // The pages that a range selects: 0 to 0 means all; a range is clipped to the pages there are.
 QList<int> pagesInRange(int pageCount, int firstPage, int lastPage);
+
+// Why printing with these settings cannot start, given the printers installed: none at
+// all, or the chosen one is gone; the empty text when it can. Output to a file needs none.
+QString printerProblem(const QRPrinterSettings &settings, const QStringList &installedPrinters);
+QString printerNotFoundMessage(const QString &printerName);
 
 // Told the pages done so far and the total; returns false to cancel.
 using PrintProgress = std::function<bool(int done, int total)>;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -583,20 +584,59 @@ private slots:
         QCOMPARE(messages, QStringList());
     }
 
-    void printerMissingIsReported()
+    // A print that cannot start or fails tells why, with no progress window left over
+    // it, and the preview stays as it was. The tests run with no printer installed (CUPS
+    // is pointed nowhere); the print queue stage runs the named-printer case with one.
+    void printThatFailsLeavesThePreviewAsItWas_data()
     {
-        TQRPreview::setPrinterSetupHook([](QRPrinterSettings &settings) {
-            settings.printerName = QStringLiteral("no-such-printer-here");
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("told");
+        const bool anyPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
+        if (!anyPrinter) {
+            QTest::newRow("no printer installed") << QString() << QString() << u16(u"не установлен ни один принтер");
+        } else {
+            QTest::newRow("the chosen printer is gone")
+                << QStringLiteral("no-such-printer-here") << QString()
+                << u16(u"Принтер «no-such-printer-here» не найден");
+        }
+        QTest::newRow("a file that cannot be made")
+            << QString() << work.filePath(QStringLiteral("missing-dir/printed.pdf"))
+            << u16(u"Не удалось создать файл %1.").arg(work.filePath(QStringLiteral("missing-dir/printed.pdf")));
+    }
+
+    void printThatFailsLeavesThePreviewAsItWas()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, file);
+        QFETCH(QString, told);
+        TQRPreview::setPrinterSetupHook([&](QRPrinterSettings &settings) {
+            settings.printerName = printer;
+            settings.outputFileName = file;
             return true;
         });
-        onPreview = [](TQRPreview *preview) {
-            preview->printerSetup();
-            QVERIFY(!preview->print().isEmpty());
+        QStringList progressShownWithMessage;
+        TQRPreview::setMessageHook([&](const QString &text) {
+            messages.append(text);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                    progressShownWithMessage.append(w->windowTitle());
+        });
+        onPreview = [&](TQRPreview *preview) {
+            QCOMPARE(preview->printerSetup(), QString());
+            const int pagesBefore = preview->pageCount();
+            const QString error = preview->print();
+            QVERIFY2(error.contains(told), qPrintable(error));
+            QCOMPARE(preview->pageCount(), pagesBefore);
+            QVERIFY(preview->isVisible());
+            QVERIFY(preview->action("Print")->isEnabled());
             preview->close();
         };
         print();
         TQRPreview::setPrinterSetupHook({});
+        TQRPreview::setMessageHook([this](const QString &text) { messages.append(text); });
         QCOMPARE(messages.size(), 1);
+        QCOMPARE(progressShownWithMessage, QStringList());
     }
 
 private:

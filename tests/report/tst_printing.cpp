@@ -67,6 +67,37 @@ private slots:
         QCOMPARE(qr::printerSettingsOf(printer), settings);
     }
 
+    void printerProblem_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("told"); // a part of the message; empty: no problem
+        const QStringList two{QStringLiteral("Office"), QStringLiteral("Lab")};
+        QTest::newRow("none installed") << QString() << QString() << QStringList() << u16(u"не установлен ни один принтер");
+        QTest::newRow("none installed, the way out") << QString() << QString() << QStringList() << QStringLiteral("Ctrl+S");
+        QTest::newRow("chosen one installed") << QStringLiteral("Lab") << QString() << two << QString();
+        QTest::newRow("the system's default") << QString() << QString() << two << QString();
+        QTest::newRow("chosen one gone, named") << QStringLiteral("Old") << QString() << two << u16(u"Принтер «Old» не найден");
+        QTest::newRow("to a file, no printer needed") << QString() << QStringLiteral("/tmp/x.pdf") << QStringList() << QString();
+    }
+
+    void printerProblem()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, file);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, told);
+        QRPrinterSettings settings;
+        settings.printerName = printer;
+        settings.outputFileName = file;
+        const QString problem = qr::printerProblem(settings, installed);
+        if (told.isEmpty())
+            QCOMPARE(problem, QString());
+        else
+            QVERIFY2(problem.contains(told), qPrintable(problem));
+    }
+
     void printPagesAndCancel_data()
     {
         QTest::addColumn<int>("cancelAfter"); // -1: never

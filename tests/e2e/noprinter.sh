@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Printing on a machine with no printer at all: Ctrl+P in the preview tells so plainly
+# and names the way out (saving as PDF), with no progress window left over it; the
+# message goes with Return, the preview is as it was, and Alt+X ends the program.
+source "$(dirname "$0")/x11session.sh"
+QUARNELIS=$1
+
+# CUPS pointed at a socket that is not there: no printer is installed, whatever this
+# machine has.
+export CUPS_SERVER="$E2E_TMP/no-cups.sock"
+
+start_x 1280x800x24
+start_program
+keys F1 F11
+
+# "Печать" opens the preview.
+xdotool mousemove --window "$WINDOW" 156 43 click 1
+PREVIEW=""
+preview_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+        [ "$w" != "$WINDOW" ] && PREVIEW=$w
+    done
+    [ -n "$PREVIEW" ]
+}
+wait_until 30 preview_shown || fail "no preview window"
+
+# Any window of the program's but the main window and the preview: the message.
+MESSAGE=""
+message_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+        [ "$w" != "$WINDOW" ] && [ "$w" != "$PREVIEW" ] && MESSAGE=$w
+    done
+    [ -n "$MESSAGE" ]
+}
+# Printing waits until the page is prepared; a press before that does nothing, so
+# press again, as a person would.
+deadline=$((SECONDS + 30))
+while ! message_shown && [ $SECONDS -lt $deadline ]; do
+    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
+    keys ctrl+p
+    wait_until 3 message_shown || true
+done
+[ -n "$MESSAGE" ] || fail "Ctrl+P in the preview showed no message"
+sleep 0.3
+import -window root "${E2E_KEEP:-$E2E_TMP}/noprinter.png"
+
+progress=$(xdotool search --onlyvisible --name '^Печать$' 2>/dev/null || true)
+[ -z "$progress" ] || fail "a progress window stays open with the message"
+echo "ok - the message shows alone"
+
+is_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
+text=$(copied_text)
+[[ $text == *"не установлен ни один принтер"* ]] || fail "the message does not say there is no printer: $text"
+[[ $text == *"PDF (Ctrl+S)"* ]] || fail "the message does not name saving as PDF: $text"
+echo "ok - the message says there is no printer and how to save the page"
+
+keys Return
+message_gone() {
+    ! xdotool getwindowname "$MESSAGE" >/dev/null 2>&1 || ! xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -qx "$MESSAGE"
+}
+wait_until 10 message_gone || fail "Return did not close the message"
+preview_still_there() {
+    xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -qx "$PREVIEW"
+}
+preview_still_there || fail "the preview closed with the message"
+echo "ok - Return closes the message, the preview stays"
+
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+sleep 0.3
+keys "alt+$KEY_X"
+expect_exit_zero
