@@ -13,17 +13,7 @@ start_x 1280x800x24
 start_program
 keys F1 F11
 
-# "Печать" opens the preview.
-xdotool mousemove --window "$WINDOW" 156 43 click 1
-PREVIEW=""
-preview_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
-        [ "$w" != "$WINDOW" ] && PREVIEW=$w
-    done
-    [ -n "$PREVIEW" ]
-}
-wait_until 30 preview_shown || fail "no preview window"
+open_preview
 
 # Any window of the program's but the main window and the preview: the message.
 MESSAGE=""
@@ -50,9 +40,6 @@ progress=$(xdotool search --onlyvisible --name '^Печать$' 2>/dev/null || t
 [ -z "$progress" ] || fail "a progress window stays open with the message"
 echo "ok - the message shows alone"
 
-is_active() {
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
-}
 wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
 text=$(copied_text)
 [[ $text == *"не установлен ни один принтер"* ]] || fail "the message does not say there is no printer: $text"

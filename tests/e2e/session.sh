@@ -20,10 +20,6 @@ export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
 start_x 1280x800x24
 start_program
 
-is_active() {
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
-}
-
 # Clicks a point of the main window, in the window's own pixels.
 click_main() {
     xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
@@ -58,17 +54,7 @@ wait_until 10 about_closed || fail "the About box is still open"
 echo "ok - About box shown and closed ($ABOUT)"
 
 # "Печать" opens the preview.
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-click_main 156 43
-PREVIEW=""
-preview_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
-        [ "$w" != "$WINDOW" ] && PREVIEW=$w
-    done
-    [ -n "$PREVIEW" ]
-}
-wait_until 30 preview_shown || fail "no preview window"
+open_preview
 sleep 0.5
 import -window root "$E2E_TMP/preview.png"
 echo "ok - preview open"

@@ -80,6 +80,27 @@ start_program() {
     sleep 0.3
 }
 
+is_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# Any window of the program's but the main window: the preview once "Печать" is pressed.
+PREVIEW=""
+preview_shown() {
+    local w
+    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+        [ "$w" != "$WINDOW" ] && PREVIEW=$w
+    done
+    [ -n "$PREVIEW" ]
+}
+
+# Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
+open_preview() {
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    xdotool mousemove --window "$WINDOW" 156 43 click 1
+    wait_until 30 preview_shown || fail "no preview window"
+}
+
 # Presses keys in the program's window; "Tab*18" repeats a key.
 keys() {
     local key count
