@@ -1,7 +1,8 @@
 # Installation and the Debian package.
 #
 #   cmake --install <build> [--prefix /usr]    the program, its desktop entry and icon,
-#                                               and an example settings file
+#                                               its manual page, an example settings
+#                                               file, the copyright and the changelog
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #
 # The settings file itself (/etc/xdg/Velkor/Quarnelis.conf) belongs to the administrator:
@@ -12,6 +13,16 @@ include(GNUInstallDirs)
 # The program finds its Qt in the system's library directories; no run path of its own.
 set_target_properties(quarnelis PROPERTIES INSTALL_RPATH "")
 install(TARGETS quarnelis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cmake --install --strip, and the package) also drops the
+# compilers' version strings, as Debian's own stripping does.
+if(CMAKE_OBJCOPY AND NOT WIN32)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:quarnelis>\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/Quarnelis.conf.example
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
 
@@ -37,14 +48,53 @@ if(UNIX AND NOT APPLE)
         install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
     endforeach()
     add_custom_target(quarnelis_icons ALL DEPENDS ${pngs})
+
+    # The manual page and the changelog are installed compressed (gzip -9, no name and
+    # no time stamp in the header, so the same text always gives the same bytes); the
+    # copyright file is in Debian's machine-readable format.
+    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
+    if(NOT changelog_top MATCHES "^quarnelis \\(([^)]+)\\) ")
+        message(FATAL_ERROR "packaging/changelog does not start with a 'quarnelis (VERSION)' entry")
+    endif()
+    if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+        message(FATAL_ERROR "packaging/changelog's newest entry is for ${CMAKE_MATCH_1}, "
+            "the project is ${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
+    endif()
+    find_program(QUARNELIS_GZIP gzip REQUIRED)
+    set(gzipped)
+    foreach(doc quarnelis.1 changelog)
+        set(plain ${CMAKE_CURRENT_BINARY_DIR}/docs/${doc})
+        add_custom_command(OUTPUT ${plain}.gz
+            COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${doc} ${plain}
+            COMMAND ${QUARNELIS_GZIP} -9nf ${plain}
+            DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc}
+            COMMENT "Compressing ${doc}" VERBATIM)
+        list(APPEND gzipped ${plain}.gz)
+    endforeach()
+    add_custom_target(quarnelis_docs ALL DEPENDS ${gzipped})
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/quarnelis.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/changelog.gz
+        ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
+else()
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
 endif()
+
+set(QUARNELIS_MAINTAINER "Velkor <quarnelis@velkor.ru>" CACHE STRING
+    "Maintainer of the Debian package, as 'Name <address>'")
 
 set(CPACK_PACKAGE_NAME quarnelis)
 set(CPACK_PACKAGE_VENDOR "Velkor")
-set(CPACK_PACKAGE_CONTACT "Velkor <quarnelis@localhost>")
+set(CPACK_PACKAGE_CONTACT "${QUARNELIS_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ЗУБНАЯ ФОРМУЛА: dental formula of a skull and age estimate")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A desktop program for forensic experts: a chart of the 32 permanent teeth, marks\n set from the function keys, an estimate of the age of the skull's owner, and a\n one-page printed form with its print preview. Russian texts.")
+# CPack puts a blank before each line; with it a line may have 80 characters at most.
+set(CPACK_PACKAGE_DESCRIPTION [[
+A desktop program for forensic experts: a chart of the 32 permanent teeth of a
+skull, marks set from the function keys, an estimate of the age of the skull's
+owner, and a one-page printed form with its print preview. The texts are
+Russian.]])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

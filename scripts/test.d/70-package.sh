@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the main build and checks it without installing it:
-# its dependencies, the program, the desktop entry with its Russian name and icon, the
-# example settings file, and that the packaged program starts with those settings.
+# lintian finds no error and no warning in it; its dependencies, the program, the
+# desktop entry with its Russian name and icon, the manual page as man shows it, the
+# copyright file and the changelog of this version, the example settings file, and
+# that the packaged program starts with those settings.
 source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/proof.txt"
 
@@ -13,12 +15,18 @@ fail() {
 dir="$BUILD_DIR/package"
 rm -rf "$dir"
 mkdir -p "$dir"
-cmake --build "$BUILD_DIR" --target quarnelis quarnelis_icons >"$dir/build.log" 2>&1 ||
-    fail "the program or its icons were not built"
+cmake --build "$BUILD_DIR" --target quarnelis quarnelis_icons quarnelis_docs >"$dir/build.log" 2>&1 ||
+    fail "the program, its icons or its manual page and changelog were not built"
 (cd "$dir" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$dir") >"$dir/cpack.log" 2>&1 ||
     { tail -n 20 "$dir/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$dir"/quarnelis_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || fail "no package was made"
+
+# Every tag is shown; errors and warnings fail the stage (info and pedantic ones do not).
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$dir/lintian.log" 2>&1 ||
+    { cat "$dir/lintian.log"; fail "lintian found errors or warnings"; }
+sed 's/^/lintian: /' "$dir/lintian.log"
+echo "lintian: no error or warning, $(grep -c '^[IPX]: ' "$dir/lintian.log") info or pedantic tags"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-dejavu-core; do
@@ -38,7 +46,26 @@ for size in 32 48 64 128; do
     [ -f "$png" ] || fail "no ${size}x${size} icon $icon.png"
     [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is no PNG"
 done
-example="$root/usr/share/doc/quarnelis/Quarnelis.conf.example"
+doc="$root/usr/share/doc/quarnelis"
+head -n1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$doc/copyright" || fail "the copyright file does not name GPL-3+"
+version=$(dpkg-deb -f "$deb" Version)
+logged=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version) ||
+    fail "the changelog cannot be read"
+[ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, the package is $version"
+manpage="$root/usr/share/man/man1/quarnelis.1.gz"
+[ -f "$manpage" ] || fail "no manual page"
+# Shown wide and with its blanks run together, so that wrapping and justifying do not
+# split the texts looked for.
+LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l "$manpage" >"$dir/man.txt" 2>"$dir/man.log" ||
+    fail "man cannot show the manual page"
+shown=$(tr -s '[:space:]' ' ' <"$dir/man.txt")
+[ ! -s "$dir/man.log" ] || { cat "$dir/man.log"; fail "man warns about the manual page"; }
+for text in 'ЗУБНАЯ ФОРМУЛА' 'F4 Ск chip' 'Ins Оу absent after removal' /etc/xdg/Velkor/Quarnelis.conf; do
+    grep -qF "$text" <<<"$shown" || fail "the shown manual page lacks \"$text\""
+done
+example="$doc/Quarnelis.conf.example"
 [ -f "$example" ] || fail "no example settings file"
 [ ! -e "$root/etc" ] || fail "the package must not install anything under /etc"
 
