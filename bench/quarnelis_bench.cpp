@@ -27,8 +27,8 @@
 #include "markcommands.h"
 #include "prform.h"
 #include "startup_common.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
+#include "focusbutton.h"
+#include "autosizelabel.h"
 #include "tqrpreview.h"
 #include "tqrprinting.h"
 
@@ -246,11 +246,11 @@ Stats measureMarking(Window &w, int presses)
     for (int i = 0; i < presses; ++i) {
         // Move to a random tooth, untimed, now and then.
         if (i % 8 == 0) {
-            auto *button = w.window.findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(random.bounded(1, 25)));
+            auto *button = w.window.findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(random.bounded(1, 25)));
             QTest::mouseClick(button, Qt::LeftButton);
         }
         const chart::MarkCommand &command = commands[random.bounded(int(commands.size()))];
-        TLabel *cell = w.window.toothCells()[chart::cellIndex(w.window.currentTooth(), command.row)];
+        AutoSizeLabel *cell = w.window.toothCells()[chart::cellIndex(w.window.currentTooth(), command.row)];
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
@@ -281,7 +281,7 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     // A full chart: every tooth with a status, a filling and caries.
     const auto &commands = chart::markCommands();
     for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
-        QTest::mouseClick(w.window.findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1)), Qt::LeftButton);
+        QTest::mouseClick(w.window.findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1)), Qt::LeftButton);
         w.window.runMarkCommand(commands[size_t(tooth % 10)]);
         w.window.runMarkCommand(commands[10]);
         w.window.runMarkCommand(commands[11]);

@@ -38,7 +38,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     setFixedSize(437, 225);
 
     ui->Label2->setCaption(authorLine());
-    for (TLabel *label : {ui->Label1, ui->Label2}) {
+    for (AutoSizeLabel *label : {ui->Label1, ui->Label2}) {
         label->setFont(labelFont());
         QPalette maroon = label->palette();
         maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));

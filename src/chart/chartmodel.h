@@ -30,8 +30,8 @@ template <typename Label>
 using CellTable = std::array<Label *, CellCount>;
 
 // Binds the cell labels the owner holds: labels of exactly the class `className`
-// whose Tag is not -1, placed by Tag and by the row their design caption names.
-// A later label on the same slot replaces an earlier one; a label whose Tag or row
+// whose tag is not -1, placed by tag and by the row their design caption names.
+// A later label on the same slot replaces an earlier one; a label whose tag or row
 // falls outside the table is left out.
 template <typename Label>
 void bindCells(const QObject *owner, QLatin1StringView className, CellTable<Label> &table)

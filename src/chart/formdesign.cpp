@@ -14,11 +14,11 @@
 #include <QToolButton>
 
 #include "chartmodel.h"
-#include "tbitbtn.h"
-#include "tcoolbar.h"
-#include "timage.h"
-#include "tlabel.h"
-#include "tspeedbutton.h"
+#include "focusbutton.h"
+#include "toolband.h"
+#include "picturewidget.h"
+#include "autosizelabel.h"
+#include "glyphbutton.h"
 
 // The resources live in a static library: they must be pulled in by name.
 static void initPictureResources()
@@ -114,22 +114,22 @@ public:
 void applyFonts(QMainWindow *window)
 {
     for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
-        if (auto *label = child<TLabel>(window, name))
+        if (auto *label = child<AutoSizeLabel>(window, name))
             label->setFont(designFont("Times New Roman", 16, true));
-    for (TLabel *label : window->findChildren<TLabel *>())
+    for (AutoSizeLabel *label : window->findChildren<AutoSizeLabel *>())
         if (label->tag() != -1)
             label->setFont(designFont("Times New Roman", 19, true));
-    for (TSpeedButton *button : window->findChildren<TSpeedButton *>())
+    for (GlyphButton *button : window->findChildren<GlyphButton *>())
         button->setFont(designFont("Times New Roman", 19, true));
-    for (TBitBtn *button : window->findChildren<TBitBtn *>()) {
+    for (FocusButton *button : window->findChildren<FocusButton *>()) {
         button->setFont(designFont("Arial", 19, true));
         setTextColour(button, QPalette::ButtonText, QColor(0, 0, 255));
     }
-    if (auto *expert = child<TLabel>(window, "Label36")) {
+    if (auto *expert = child<AutoSizeLabel>(window, "Label36")) {
         expert->setFont(designFont("MS Sans Serif", 19, true));
         setTextColour(expert, QPalette::WindowText, QColor(0, 0, 128));
     }
-    if (auto *age = child<TLabel>(window, "Label29")) {
+    if (auto *age = child<AutoSizeLabel>(window, "Label29")) {
         age->setFont(designFont("Times New Roman", 27, true));
         setTextColour(age, QPalette::WindowText, QColor(0, 0, 255));
     }
@@ -142,16 +142,16 @@ void applyFonts(QMainWindow *window)
 void applyPictures(QMainWindow *window)
 {
     window->setWindowIcon(QIcon(QStringLiteral(":/pictures/quarnelis.ico")));
-    if (auto *background = child<TImage>(window, "Image1")) {
+    if (auto *background = child<PictureWidget>(window, "Image1")) {
         background->setPicture(picture("stone_green.bmp"));
         background->setTransparent(true);
     }
-    if (auto *strip = child<TImage>(window, "Image2"))
+    if (auto *strip = child<PictureWidget>(window, "Image2"))
         strip->setPicture(picture("stone_brown.bmp"));
-    if (auto *band = child<TCoolBar>(window, "CoolBar1"))
+    if (auto *band = child<ToolBand>(window, "CoolBar1"))
         band->setBitmap(picture("coolbar.bmp"));
     for (const GlyphOf &glyph : Glyphs)
-        if (auto *button = child<TSpeedButton>(window, glyph.button))
+        if (auto *button = child<GlyphButton>(window, glyph.button))
             button->setGlyph(picture(glyph.picture));
 
     const QPixmap normal = picture("imagelist_normal.png");
@@ -184,7 +184,7 @@ void applyFrames(QMainWindow *window)
 
 void nameTeeth(QMainWindow *window)
 {
-    for (TBitBtn *button : window->findChildren<TBitBtn *>())
+    for (FocusButton *button : window->findChildren<FocusButton *>())
         button->setAccessibleName(toothAccessibleName(button->tag()));
 }
 

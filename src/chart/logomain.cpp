@@ -12,10 +12,10 @@
 #include "formdesign.h"
 #include "prform.h"
 #include "settingsstore.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
+#include "focusbutton.h"
+#include "autosizelabel.h"
 #include "tqrlabel.h"
-#include "tspeedbutton.h"
+#include "glyphbutton.h"
 #include "ui_logomain.h"
 
 TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
@@ -28,15 +28,15 @@ TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
     applyFormDesign(this);
     CurrentTooth = 0;
 
-    for (TBitBtn *button : findChildren<TBitBtn *>()) {
-        connect(button, &TBitBtn::focusReceived, this, [this, button] { BitBtn1Click(button); });
-        connect(button, &TBitBtn::clicked, this, [this, button] { BitBtn1Click(button); });
+    for (FocusButton *button : findChildren<FocusButton *>()) {
+        connect(button, &FocusButton::focusReceived, this, [this, button] { BitBtn1Click(button); });
+        connect(button, &FocusButton::clicked, this, [this, button] { BitBtn1Click(button); });
     }
     for (const chart::MarkCommand &command : chart::markCommands()) {
         if (auto *item = findChild<QAction *>(QLatin1StringView(command.menuItem)))
             connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
-        if (auto *button = findChild<TSpeedButton *>(QLatin1StringView(command.speedButton)))
-            connect(button, &TSpeedButton::clicked, this, [this, &command] { runMarkCommand(command); });
+        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.speedButton)))
+            connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
     connect(ui->FileExitItem, &QAction::triggered, this, &TFormTooth::FileExit);
     connect(ui->AboutItem, &QAction::triggered, this, &TFormTooth::About);
@@ -67,10 +67,10 @@ void TFormTooth::FormCreate()
 {
     ToothCells.fill(nullptr);
     PrintCells.fill(nullptr);
-    chart::bindCells(this, QLatin1StringView("TLabel"), ToothCells);
+    chart::bindCells(this, QLatin1StringView("AutoSizeLabel"), ToothCells);
     if (m_report)
         chart::bindCells(m_report, QLatin1StringView("TQRLabel"), PrintCells);
-    for (TLabel *cell : ToothCells)
+    for (AutoSizeLabel *cell : ToothCells)
         if (cell)
             cell->setCaption(QString());
     LoadExpertNames();
@@ -89,19 +89,19 @@ void TFormTooth::LoadExpertNames()
 
 void TFormTooth::BitBtn1Click(QObject *sender)
 {
-    CurrentTooth = static_cast<TBitBtn *>(sender)->tag();
+    CurrentTooth = static_cast<FocusButton *>(sender)->tag();
 }
 
 QString TFormTooth::cellText(int tooth, int row) const
 {
-    const TLabel *cell = ToothCells[chart::cellIndex(tooth, row)];
+    const AutoSizeLabel *cell = ToothCells[chart::cellIndex(tooth, row)];
     return cell ? cell->caption() : QString();
 }
 
 void TFormTooth::runMarkCommand(const chart::MarkCommand &command)
 {
     if (CurrentTooth >= 0 && CurrentTooth < chart::ToothCount) {
-        if (TLabel *cell = ToothCells[chart::cellIndex(CurrentTooth, command.row)])
+        if (AutoSizeLabel *cell = ToothCells[chart::cellIndex(CurrentTooth, command.row)])
             cell->setCaption(chart::toggledMark(cell->caption(), command.code));
     }
     CalcAge();

@@ -9,7 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
-class TLabel;
+class AutoSizeLabel;
 class TQRLabel;
 class TPrToothForm;
 class TAboutBox;
@@ -32,7 +32,7 @@ public:
     void setAboutBox(TAboutBox *aboutBox) { m_aboutBox = aboutBox; }
 
     int currentTooth() const { return CurrentTooth; }
-    const chart::CellTable<TLabel> &toothCells() const { return ToothCells; }
+    const chart::CellTable<AutoSizeLabel> &toothCells() const { return ToothCells; }
     const chart::CellTable<TQRLabel> &printCells() const { return PrintCells; }
     QLineEdit *LabelAge() const;
     QComboBox *ComboBox1() const;
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<Ui::FormTooth> ui;
     TPrToothForm *m_report;
     TAboutBox *m_aboutBox = nullptr;
-    chart::CellTable<TLabel> ToothCells{};
+    chart::CellTable<AutoSizeLabel> ToothCells{};
     chart::CellTable<TQRLabel> PrintCells{};
     int CurrentTooth = 0;
 };

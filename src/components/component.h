@@ -5,7 +5,7 @@
 #include <QObjectList>
 
 // The small component layer the forms are built from: every component carries an
-// integer Tag (0 unless set), and a component's class is tested by its exact name.
+// integer tag (0 unless set), and a component's class is tested by its exact name.
 
 namespace components {
 

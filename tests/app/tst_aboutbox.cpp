@@ -9,8 +9,8 @@
 
 #include "about.h"
 #include "testsupport.h"
-#include "timage.h"
-#include "tlabel.h"
+#include "picturewidget.h"
+#include "autosizelabel.h"
 
 // The About box: its layout, and how it opens, closes and keeps its place.
 
@@ -114,7 +114,7 @@ private slots:
 
     void pictureIsStretched()
     {
-        auto *picture = control<TImage>("ProgramIcon");
+        auto *picture = control<PictureWidget>("ProgramIcon");
         QVERIFY(picture);
         QCOMPARE(picture->picture().size(), QSize(240, 180));
         QVERIFY(!picture->transparent());
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        auto *label = box->findChild<TLabel *>(name);
+        auto *label = box->findChild<AutoSizeLabel *>(name);
         QVERIFY(label);
         QVERIFY(!caption.isEmpty());
         QCOMPARE(label->text(), caption);

@@ -4,18 +4,18 @@
 
 #include "chartmodel.h"
 #include "markcommands.h"
-#include "tlabel.h"
+#include "autosizelabel.h"
 
 
 using testsupport::u16;
 using namespace chart;
 
 // A label class derived from the cell class: never a cell, whatever its Tag and caption.
-class TDerivedLabel : public TLabel
+class DerivedLabel : public AutoSizeLabel
 {
     Q_OBJECT
 public:
-    using TLabel::TLabel;
+    using AutoSizeLabel::AutoSizeLabel;
 };
 
 class TestChartModel : public QObject
@@ -59,29 +59,29 @@ private slots:
     {
         QWidget form;
         auto make = [&](QWidget *parent, int tag, const QString &caption, bool setTag = true) {
-            auto *label = new TLabel(parent);
+            auto *label = new AutoSizeLabel(parent);
             if (setTag)
-                label->setProperty("Tag", tag);
+                label->setProperty("tag", tag);
             label->setText(caption);
             return label;
         };
         QWidget *panel = new QWidget(&form);
-        TLabel *untagged = make(&form, 0, QStringLiteral("1"), false);
-        TLabel *nested = make(panel, 18, QStringLiteral("0"));
-        TLabel *first = make(&form, 5, QStringLiteral("2"));
-        TLabel *replacing = make(&form, 5, QStringLiteral(" 2"));
+        AutoSizeLabel *untagged = make(&form, 0, QStringLiteral("1"), false);
+        AutoSizeLabel *nested = make(panel, 18, QStringLiteral("0"));
+        AutoSizeLabel *first = make(&form, 5, QStringLiteral("2"));
+        AutoSizeLabel *replacing = make(&form, 5, QStringLiteral(" 2"));
         make(&form, -1, QStringLiteral("0"));     // a caption label, not a cell
         make(&form, 32, QStringLiteral("0"));     // beyond the last tooth
         make(&form, -2, QStringLiteral("0"));
         make(&form, 3, QStringLiteral("3"));      // beyond the last row
-        auto *derived = new TDerivedLabel(&form);
-        derived->setProperty("Tag", 9);
+        auto *derived = new DerivedLabel(&form);
+        derived->setProperty("tag", 9);
         derived->setText(QStringLiteral("1"));
         auto *plain = new QLabel(QStringLiteral("1"), &form);
-        plain->setProperty("Tag", 10);
+        plain->setProperty("tag", 10);
 
-        CellTable<TLabel> table{};
-        bindCells(&form, QLatin1StringView("tlabel"), table);
+        CellTable<AutoSizeLabel> table{};
+        bindCells(&form, QLatin1StringView("autosizelabel"), table);
 
         QCOMPARE(table[cellIndex(0, 1)], untagged);
         QCOMPARE(table[cellIndex(18, 0)], nested);
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(first != replacing);
         QCOMPARE(table[cellIndex(9, 1)], nullptr);
         QCOMPARE(table[cellIndex(10, 1)], nullptr);
-        const int bound = int(std::count_if(table.begin(), table.end(), [](TLabel *l) { return l != nullptr; }));
+        const int bound = int(std::count_if(table.begin(), table.end(), [](AutoSizeLabel *l) { return l != nullptr; }));
         QCOMPARE(bound, 3);
     }
 

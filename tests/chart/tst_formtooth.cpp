@@ -10,10 +10,10 @@
 #include "logomain.h"
 #include "markcommands.h"
 #include "prform.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
+#include "focusbutton.h"
+#include "autosizelabel.h"
 #include "tqrlabel.h"
-#include "tspeedbutton.h"
+#include "glyphbutton.h"
 
 
 using testsupport::u16;
@@ -28,9 +28,9 @@ private:
     std::unique_ptr<TPrToothForm> report;
     std::unique_ptr<TFormTooth> window;
 
-    TBitBtn *toothButton(int tooth) const
+    FocusButton *toothButton(int tooth) const
     {
-        return window->findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        return window->findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
     }
     QString cell(int tooth, int row) const { return window->toothCells()[cellIndex(tooth, row)]->caption(); }
     QString age() const { return window->LabelAge()->text(); }
@@ -146,7 +146,7 @@ private slots:
 
         auto run = [&] {
             if (where == u"button")
-                QTest::mouseClick(window->findChild<TSpeedButton *>(QLatin1StringView(command.speedButton)),
+                QTest::mouseClick(window->findChild<GlyphButton *>(QLatin1StringView(command.speedButton)),
                                   Qt::LeftButton);
             else if (where == u"menu")
                 window->findChild<QAction *>(QLatin1StringView(command.menuItem))->trigger();

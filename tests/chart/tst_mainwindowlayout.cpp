@@ -19,12 +19,12 @@
 
 #include "formdesign.h"
 #include "logomain.h"
-#include "tbitbtn.h"
-#include "tcoolbar.h"
-#include "timage.h"
-#include "tlabel.h"
-#include "tspeedbutton.h"
-#include "tsplitter.h"
+#include "focusbutton.h"
+#include "toolband.h"
+#include "picturewidget.h"
+#include "autosizelabel.h"
+#include "glyphbutton.h"
+#include "splitterbar.h"
 
 // The main window's layout at 96 dots per inch, the fonts and pictures it shows, what
 // resizing and the splitter do, and a screenshot for a person to look at.
@@ -119,7 +119,7 @@ private:
         QList<QWidget *> placed;
         for (QObject *child : client()->children()) {
             auto *widget = qobject_cast<QWidget *>(child);
-            if (widget && !widget->property("Align").isValid())
+            if (widget && !widget->property("dock").isValid())
                 placed.append(widget);
         }
         return placed;
@@ -299,7 +299,7 @@ private slots:
         QFETCH(int, tooth);
         QFETCH(int, row);
         QFETCH(QPoint, place);
-        TLabel *cell = window->toothCells()[tooth * 3 + row];
+        AutoSizeLabel *cell = window->toothCells()[tooth * 3 + row];
         QVERIFY(cell);
         QCOMPARE(cell->pos(), place);
         QVERIFY2(!cell->autoFillBackground(), "a cell shows the picture behind it");
@@ -530,7 +530,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, hasGlyph);
         QFETCH(QString, sameGlyphAs);
-        auto *button = control<TSpeedButton>(name);
+        auto *button = control<GlyphButton>(name);
         QVERIFY(button);
         QCOMPARE(button->text(), caption);
         QVERIFY(button->autoRaise());
@@ -545,7 +545,7 @@ private slots:
         QCOMPARE(shown.size(), QSize(16, 16));
         QCOMPARE(qAlpha(shown.pixel(0, 15)), 0);
         if (!sameGlyphAs.isEmpty())
-            QCOMPARE(glyph, control<TSpeedButton>(sameGlyphAs)->glyph().toImage());
+            QCOMPARE(glyph, control<GlyphButton>(sameGlyphAs)->glyph().toImage());
         // Disabled, the button shows the glyph's second image.
         button->setEnabled(false);
         QCOMPARE(button->shownGlyph().toImage().convertToFormat(QImage::Format_ARGB32),
@@ -557,13 +557,13 @@ private slots:
     void glyphsDifferExceptSharedOnes()
     {
         const QSet<QString> sharing{QStringLiteral("ButtonC+SpeedButton1"), QStringLiteral("ButtonK+SpeedButton2")};
-        QList<TSpeedButton *> buttons;
-        for (TSpeedButton *button : window->findChildren<TSpeedButton *>())
+        QList<GlyphButton *> buttons;
+        for (GlyphButton *button : window->findChildren<GlyphButton *>())
             if (!button->glyph().isNull())
                 buttons << button;
         QCOMPARE(buttons.size(), 12);
-        for (TSpeedButton *a : buttons) {
-            for (TSpeedButton *b : buttons) {
+        for (GlyphButton *a : buttons) {
+            for (GlyphButton *b : buttons) {
                 if (a == b)
                     continue;
                 const bool shared = sharing.contains(a->objectName() + u'+' + b->objectName())
@@ -634,7 +634,7 @@ private slots:
         QFETCH(bool, pressed);
         QFETCH(QRect, glyphAt);
         QFETCH(QRect, textAt);
-        const components::GlyphPlacement place = components::placeGlyph(button, glyph, text, TSpeedButton::Spacing, pressed);
+        const components::GlyphPlacement place = components::placeGlyph(button, glyph, text, GlyphButton::Spacing, pressed);
         QCOMPARE(place.glyph, glyphAt);
         QCOMPARE(place.text, textAt);
         QVERIFY(place == (components::GlyphPlacement{glyphAt, textAt}));
@@ -683,9 +683,9 @@ private slots:
 
     void backgroundPictures()
     {
-        auto *background = control<TImage>("Image1");
-        auto *strip = control<TImage>("Image2");
-        auto *band = control<TCoolBar>("CoolBar1");
+        auto *background = control<PictureWidget>("Image1");
+        auto *strip = control<PictureWidget>("Image2");
+        auto *band = control<ToolBand>("CoolBar1");
         QVERIFY(background && strip && band);
         QVERIFY(background->transparent());
         QVERIFY(!strip->transparent());
@@ -714,7 +714,7 @@ private slots:
         QCOMPARE(toothAccessibleName(tooth), name);
         if (tooth < 0 || tooth > 31)
             return;
-        auto *button = control<TBitBtn>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        auto *button = control<FocusButton>(QStringLiteral("BitBtn%1").arg(tooth + 1));
         QVERIFY(button);
         QCOMPARE(button->accessibleName(), name);
         // Nothing visible changes: the caption is still the position's digit.
@@ -768,7 +768,7 @@ private slots:
         QTest::addColumn<int>("stripHeight");
         QTest::newRow("down") << 40 << 124;
         QTest::newRow("up a little") << -20 << 64;
-        QTest::newRow("up past the smallest strip") << -200 << TSplitter::MinSize;
+        QTest::newRow("up past the smallest strip") << -200 << SplitterBar::MinSize;
     }
 
     void splitterMovesOnlyTheBackgroundTop()

@@ -8,8 +8,8 @@
 
 #include "logomain.h"
 #include "prform.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
+#include "focusbutton.h"
+#include "autosizelabel.h"
 
 // A long random walk over the main window as a person drives it: Tab, Shift+Tab, the
 // thirteen command keys and mouse clicks on tooth buttons. After every step the cells,
@@ -162,9 +162,9 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        std::array<TBitBtn *, Teeth> buttons{};
+        std::array<FocusButton *, Teeth> buttons{};
         for (int tooth = 0; tooth < Teeth; ++tooth) {
-            buttons[tooth] = window.findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+            buttons[tooth] = window.findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
             QVERIFY(buttons[tooth]);
         }
         auto widgetAt = [&](int focus) -> QWidget * {

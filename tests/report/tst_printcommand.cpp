@@ -13,8 +13,8 @@
 #include "markcommands.h"
 #include "prform.h"
 #include "reporttesting.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
+#include "focusbutton.h"
+#include "autosizelabel.h"
 #include "tqrlabel.h"
 #include "tqrpagefile.h"
 #include "tqrpreview.h"
@@ -57,7 +57,7 @@ private:
 
     void mark(int tooth, const QString &code)
     {
-        auto *button = window->findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        auto *button = window->findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(window->currentTooth(), tooth);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(textAt(page, 592, 864) != QLatin1String("Fio"));
         QCOMPARE(textAt(page, 64, 800), u16(u"О - зуб отсутствует"));
         // The window's chart is only read.
-        for (const TLabel *cell : window->toothCells())
+        for (const AutoSizeLabel *cell : window->toothCells())
             QCOMPARE(cell->caption(), QString());
     }
 

@@ -1,16 +1,16 @@
-#include "tformclient.h"
+#include "clientarea.h"
 
 #include <algorithm>
 
 #include <QEvent>
 #include <QVariant>
 
-TFormClient::TFormClient(QWidget *parent)
+ClientArea::ClientArea(QWidget *parent)
     : QWidget(parent)
 {
 }
 
-void TFormClient::realign()
+void ClientArea::realign()
 {
     QList<QWidget *> top;
     QWidget *client = nullptr;
@@ -18,10 +18,10 @@ void TFormClient::realign()
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow())
             continue;
-        const QString align = widget->property("Align").toString();
-        if (align == u"alTop")
+        const QString dock = widget->property("dock").toString();
+        if (dock == u"top")
             top.append(widget);
-        else if (align == u"alClient")
+        else if (dock == u"fill")
             client = widget;
     }
     // Top-aligned controls keep the order of their tops, as they were designed.
@@ -35,13 +35,13 @@ void TFormClient::realign()
         client->setGeometry(0, y, width(), std::max(0, height() - y));
 }
 
-void TFormClient::resizeEvent(QResizeEvent *event)
+void ClientArea::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     realign();
 }
 
-bool TFormClient::event(QEvent *event)
+bool ClientArea::event(QEvent *event)
 {
     if (event->type() == QEvent::Polish)
         realign();

@@ -1,9 +1,9 @@
-#include "tlabel.h"
+#include "autosizelabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
-TLabel::TLabel(QWidget *parent)
+AutoSizeLabel::AutoSizeLabel(QWidget *parent)
     : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
@@ -13,19 +13,19 @@ TLabel::TLabel(QWidget *parent)
     setIndent(0);
 }
 
-void TLabel::setAutoSize(bool on)
+void AutoSizeLabel::setAutoSize(bool on)
 {
     m_autoSize = on;
     fitToCaption();
 }
 
-void TLabel::setCaption(const QString &caption)
+void AutoSizeLabel::setCaption(const QString &caption)
 {
     setText(caption);
     fitToCaption();
 }
 
-QSize TLabel::fittedSize() const
+QSize AutoSizeLabel::fittedSize() const
 {
     const QFontMetrics metrics(font());
     // An empty caption still keeps the room of one blank, so the label never vanishes.
@@ -33,7 +33,7 @@ QSize TLabel::fittedSize() const
     return {metrics.horizontalAdvance(measured), metrics.height()};
 }
 
-void TLabel::fitToCaption()
+void AutoSizeLabel::fitToCaption()
 {
     // While the form is being put together its fonts are set more than once (the form
     // description's point sizes, then the design's pixel sizes); measuring each would open
@@ -43,7 +43,7 @@ void TLabel::fitToCaption()
         resize(fittedSize());
 }
 
-bool TLabel::event(QEvent *event)
+bool AutoSizeLabel::event(QEvent *event)
 {
     // The widget counts as polished only once the base class has handled the event.
     const bool handled = QLabel::event(event);

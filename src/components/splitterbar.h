@@ -4,12 +4,12 @@
 
 // A thin top-aligned bar: dragging it changes the height of the top-aligned control
 // just above it, and so the top of everything below.
-class TSplitter : public QWidget
+class SplitterBar : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TSplitter(QWidget *parent = nullptr);
+    explicit SplitterBar(QWidget *parent = nullptr);
 
     static constexpr int MinSize = 30;
 

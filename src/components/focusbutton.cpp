@@ -1,20 +1,20 @@
-#include "tbitbtn.h"
+#include "focusbutton.h"
 
 #include <QStyleOptionButton>
 
-TBitBtn::TBitBtn(QWidget *parent)
+FocusButton::FocusButton(QWidget *parent)
     : QPushButton(parent)
 {
     setAutoDefault(false);
 }
 
-void TBitBtn::focusInEvent(QFocusEvent *event)
+void FocusButton::focusInEvent(QFocusEvent *event)
 {
     QPushButton::focusInEvent(event);
     emit focusReceived();
 }
 
-void TBitBtn::initStyleOption(QStyleOptionButton *option) const
+void FocusButton::initStyleOption(QStyleOptionButton *option) const
 {
     QPushButton::initStyleOption(option);
     if (hasFocus())

@@ -2,16 +2,16 @@
 
 #include <QLabel>
 
-// A text label that carries a Tag and, like a self-sizing label, takes the size of
+// A text label that carries a tag and, like a self-sizing label, takes the size of
 // its caption whenever the caption changes, keeping its left edge.
-class TLabel : public QLabel
+class AutoSizeLabel : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
-    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
-    explicit TLabel(QWidget *parent = nullptr);
+    explicit AutoSizeLabel(QWidget *parent = nullptr);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

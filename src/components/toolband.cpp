@@ -1,33 +1,33 @@
-#include "tcoolbar.h"
+#include "toolband.h"
 
 #include <QPainter>
 #include <qdrawutil.h>
 
-TCoolBar::TCoolBar(QWidget *parent)
+ToolBand::ToolBand(QWidget *parent)
     : QWidget(parent)
 {
 }
 
-void TCoolBar::setBitmap(const QPixmap &bitmap)
+void ToolBand::setBitmap(const QPixmap &bitmap)
 {
     m_bitmap = bitmap;
     update();
 }
 
-void TCoolBar::fitBand()
+void ToolBand::fitBand()
 {
     for (QObject *child : children())
         if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
             widget->resize(std::max(0, width() - GripRoom - EndRoom), widget->height());
 }
 
-void TCoolBar::resizeEvent(QResizeEvent *event)
+void ToolBand::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitBand();
 }
 
-void TCoolBar::paintEvent(QPaintEvent *)
+void ToolBand::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_bitmap.isNull())

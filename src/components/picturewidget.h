@@ -5,14 +5,14 @@
 
 // A picture stretched to the control's size. In transparent mode the colour of the
 // picture's bottom-left pixel is left out.
-class TImage : public QWidget
+class PictureWidget : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap Picture READ picture WRITE setPicture)
-    Q_PROPERTY(bool Transparent READ transparent WRITE setTransparent)
+    Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent)
 
 public:
-    explicit TImage(QWidget *parent = nullptr);
+    explicit PictureWidget(QWidget *parent = nullptr);
 
     QPixmap picture() const { return m_picture; }
     void setPicture(const QPixmap &picture);

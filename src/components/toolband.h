@@ -3,16 +3,16 @@
 #include <QPixmap>
 #include <QWidget>
 
-// A cool bar with one band: a picture tiled as its background, a raised band edge and
+// A bar holding one band: a picture tiled as its background, a raised band edge and
 // a grip at the band's left end. The child that the band holds (its tool bar) stands
 // after the grip and follows the bar's width, so the band always spans the whole bar.
-class TCoolBar : public QWidget
+class ToolBand : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QPixmap Bitmap READ bitmap WRITE setBitmap)
+    Q_PROPERTY(QPixmap bitmap READ bitmap WRITE setBitmap)
 
 public:
-    explicit TCoolBar(QWidget *parent = nullptr);
+    explicit ToolBand(QWidget *parent = nullptr);
 
     QPixmap bitmap() const { return m_bitmap; }
     void setBitmap(const QPixmap &bitmap);

@@ -1,27 +1,27 @@
-#include "timage.h"
+#include "picturewidget.h"
 
 #include <QBitmap>
 #include <QPainter>
 
-TImage::TImage(QWidget *parent)
+PictureWidget::PictureWidget(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TImage::setPicture(const QPixmap &picture)
+void PictureWidget::setPicture(const QPixmap &picture)
 {
     m_picture = picture;
     prepare();
 }
 
-void TImage::setTransparent(bool on)
+void PictureWidget::setTransparent(bool on)
 {
     m_transparent = on;
     prepare();
 }
 
-void TImage::prepare()
+void PictureWidget::prepare()
 {
     m_shown = m_picture;
     if (m_transparent && !m_picture.isNull()) {
@@ -32,7 +32,7 @@ void TImage::prepare()
     update();
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void PictureWidget::paintEvent(QPaintEvent *)
 {
     if (m_shown.isNull())
         return;

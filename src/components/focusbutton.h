@@ -2,15 +2,15 @@
 
 #include <QPushButton>
 
-// A push button with a Tag that reports when it receives the input focus,
+// A push button with a tag that reports when it receives the input focus,
 // whether by a mouse press, by Tab or by the window's first activation.
-class TBitBtn : public QPushButton
+class FocusButton : public QPushButton
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
 
 public:
-    explicit TBitBtn(QWidget *parent = nullptr);
+    explicit FocusButton(QWidget *parent = nullptr);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -4,21 +4,21 @@
 #include <QRect>
 #include <QToolButton>
 
-// A flat momentary button that never takes the input focus, with a Tag.
+// A flat momentary button that never takes the input focus, with a tag.
 //
 // Its glyph is one picture holding two square images side by side: the normal one
 // and the one shown while the button is disabled. The colour of the picture's
 // bottom-left pixel is left out. Glyph and caption stand centred together, the glyph
 // to the left; the button shows a raised edge only under the mouse and a sunken one
 // while pressed.
-class TSpeedButton : public QToolButton
+class GlyphButton : public QToolButton
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
-    Q_PROPERTY(QPixmap Glyph READ glyph WRITE setGlyph)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(QPixmap glyph READ glyph WRITE setGlyph)
 
 public:
-    explicit TSpeedButton(QWidget *parent = nullptr);
+    explicit GlyphButton(QWidget *parent = nullptr);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -1,27 +1,27 @@
-#include "tsplitter.h"
+#include "splitterbar.h"
 
 #include <algorithm>
 
 #include <QMouseEvent>
 #include <QVariant>
 
-#include "tformclient.h"
+#include "clientarea.h"
 
-TSplitter::TSplitter(QWidget *parent)
+SplitterBar::SplitterBar(QWidget *parent)
     : QWidget(parent)
 {
     setCursor(Qt::SizeVerCursor);
     setFocusPolicy(Qt::NoFocus);
 }
 
-QWidget *TSplitter::controlAbove() const
+QWidget *SplitterBar::controlAbove() const
 {
     QWidget *best = nullptr;
     if (!parentWidget())
         return nullptr;
     for (QObject *child : parentWidget()->children()) {
         auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget == this || widget->property("Align").toString() != u"alTop")
+        if (!widget || widget == this || widget->property("dock").toString() != u"top")
             continue;
         if (widget->geometry().bottom() + 1 <= y() && (!best || widget->y() > best->y()))
             best = widget;
@@ -29,7 +29,7 @@ QWidget *TSplitter::controlAbove() const
     return best;
 }
 
-void TSplitter::mousePressEvent(QMouseEvent *event)
+void SplitterBar::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
@@ -38,7 +38,7 @@ void TSplitter::mousePressEvent(QMouseEvent *event)
     m_startHeight = m_target ? m_target->height() : 0;
 }
 
-void TSplitter::mouseMoveEvent(QMouseEvent *event)
+void SplitterBar::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_target || !(event->buttons() & Qt::LeftButton))
         return;
@@ -46,11 +46,11 @@ void TSplitter::mouseMoveEvent(QMouseEvent *event)
     const int roomBelow = parentWidget()->height() - y() - height() + m_target->height() - m_startHeight;
     const int limit = std::max(MinSize, m_startHeight + roomBelow - MinSize);
     m_target->resize(m_target->width(), std::clamp(wanted, MinSize, limit));
-    if (auto *client = qobject_cast<TFormClient *>(parentWidget()))
+    if (auto *client = qobject_cast<ClientArea *>(parentWidget()))
         client->realign();
 }
 
-void TSplitter::mouseReleaseEvent(QMouseEvent *)
+void SplitterBar::mouseReleaseEvent(QMouseEvent *)
 {
     m_target = nullptr;
 }

@@ -1,4 +1,4 @@
-#include "tspeedbutton.h"
+#include "glyphbutton.h"
 
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -53,7 +53,7 @@ GlyphPlacement placeGlyph(QSize button, QSize glyph, QSize text, int spacing, bo
 
 } // namespace components
 
-TSpeedButton::TSpeedButton(QWidget *parent)
+GlyphButton::GlyphButton(QWidget *parent)
     : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -62,7 +62,7 @@ TSpeedButton::TSpeedButton(QWidget *parent)
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
-void TSpeedButton::setGlyph(const QPixmap &glyph)
+void GlyphButton::setGlyph(const QPixmap &glyph)
 {
     m_glyph = glyph;
     const components::GlyphImages images = components::splitGlyph(glyph.toImage());
@@ -72,7 +72,7 @@ void TSpeedButton::setGlyph(const QPixmap &glyph)
     update();
 }
 
-QPixmap TSpeedButton::shownGlyph() const
+QPixmap GlyphButton::shownGlyph() const
 {
     // Without a disabled image the normal one stands in, as the button still needs a picture.
     if (!isEnabled() && !m_disabled.isNull())
@@ -80,7 +80,7 @@ QPixmap TSpeedButton::shownGlyph() const
     return m_normal;
 }
 
-QSize TSpeedButton::sizeHint() const
+QSize GlyphButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(text()) + 8;
@@ -92,7 +92,7 @@ QSize TSpeedButton::sizeHint() const
     return {width, height};
 }
 
-void TSpeedButton::paintEvent(QPaintEvent *)
+void GlyphButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const bool pressed = isDown();
