@@ -4,4 +4,4 @@ source "$(dirname "$0")/../common.sh"
 source "$ROOT/scripts/fuzzing.sh"
 ensure_packages "$ROOT/scripts/deps/windows.txt"
 
-run_fuzzer settings "settings" Qt6Core 70000 5 "$ROOT/src/app" "$ROOT/src/app/settingsfile.cpp"
+run_fuzzer settings "settings" Qt6Core 70000 5 "$ROOT/src/settings" "$ROOT/src/settings/settingsfile.cpp"
