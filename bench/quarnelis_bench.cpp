@@ -25,12 +25,12 @@
 
 #include "logomain.h"
 #include "markcommands.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "startup_common.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
-#include "tqrpreview.h"
-#include "tqrprinting.h"
+#include "reportpreview.h"
+#include "printing.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ struct StartupResult {
 const std::pair<const char *, const char *> ProgramSteps[] = {
     {"application", "the application object"},
     {"before-PrToothForm", "(nothing)"},
-    {"before-FormTooth", "the report (TPrToothForm)"},
+    {"before-FormTooth", "the report (ChartPage)"},
     {"before-AboutBox", "the main window (TFormTooth)"},
     {"created", "the About box"},
     {"shown", "showing the main window"},
@@ -232,7 +232,7 @@ void printSteps(const char *label, const StartupResult &r)
 
 // The main window, in this process, on the offscreen platform.
 struct Window {
-    TPrToothForm report;
+    ChartPage report;
     TFormTooth window{&report};
 };
 
@@ -292,7 +292,7 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     // "Печать": from the press to the preview window showing the prepared page.
     QElapsedTimer clock;
     double shownAfter = -1;
-    TQuickRep::setPreviewHook([&](TQRPreview *preview) {
+    Report::setPreviewHook([&](ReportPreview *preview) {
         shownAfter = msSince(clock);
         preview->close();
     });
@@ -306,19 +306,19 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
         }
         (run == 0 ? result.firstPreviewMs : previewMs.emplace_back()) = shownAfter;
     }
-    TQuickRep::setPreviewHook({});
+    Report::setPreviewHook({});
 
     const QString pdf = workDir + QStringLiteral("/page.pdf");
     for (int run = 0; run <= runs; ++run) {
         clock.start();
-        const std::optional<qr::PreparedPage> page = w.report.prepare();
+        const std::optional<printout::PreparedPage> page = w.report.prepare();
         const double prepared = msSince(clock);
         if (!page || page->items.isEmpty()) {
             std::printf("  page: nothing was prepared\n");
             return std::nullopt;
         }
         clock.start();
-        const QString failure = qr::writePdf(pdf, {*page});
+        const QString failure = printout::writePdf(pdf, {*page});
         const double written = msSince(clock);
         if (!failure.isEmpty()) {
             std::printf("  page: %s\n", qPrintable(failure));

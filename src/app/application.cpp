@@ -5,7 +5,7 @@
 #include "about.h"
 #include "errorbox.h"
 #include "logomain.h"
-#include "prform.h"
+#include "chartpage.h"
 
 namespace {
 CreationHook &creationHook()
@@ -47,7 +47,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 Program::Program()
 {
     aboutToCreate("PrToothForm");
-    PrToothForm = std::make_unique<TPrToothForm>();
+    PrToothForm = std::make_unique<ChartPage>();
     aboutToCreate("FormTooth");
     FormTooth = std::make_unique<TFormTooth>(PrToothForm.get());
     aboutToCreate("AboutBox");

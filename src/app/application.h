@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-class TPrToothForm;
+class ChartPage;
 class TFormTooth;
 class TAboutBox;
 
@@ -26,7 +26,7 @@ struct Program {
     Program();
     ~Program();
 
-    std::unique_ptr<TPrToothForm> PrToothForm;
+    std::unique_ptr<ChartPage> PrToothForm;
     std::unique_ptr<TFormTooth> FormTooth;
     std::unique_ptr<TAboutBox> AboutBox;
 };

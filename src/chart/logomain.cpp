@@ -10,15 +10,15 @@
 #include "about.h"
 #include "errorbox.h"
 #include "formdesign.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "settingsstore.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
-#include "tqrlabel.h"
+#include "reportlabel.h"
 #include "glyphbutton.h"
 #include "ui_logomain.h"
 
-TFormTooth::TFormTooth(TPrToothForm *report, QWidget *parent)
+TFormTooth::TFormTooth(ChartPage *report, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::FormTooth>())
     , m_report(report)
@@ -69,7 +69,7 @@ void TFormTooth::FormCreate()
     PrintCells.fill(nullptr);
     chart::bindCells(this, QLatin1StringView("AutoSizeLabel"), ToothCells);
     if (m_report)
-        chart::bindCells(m_report, QLatin1StringView("TQRLabel"), PrintCells);
+        chart::bindCells(m_report, QLatin1StringView("ReportLabel"), PrintCells);
     for (AutoSizeLabel *cell : ToothCells)
         if (cell)
             cell->setCaption(QString());
@@ -131,13 +131,13 @@ void TFormTooth::ToolButton3Click()
         return;
     const QString title = settings::readReportTitle();
     if (!title.isEmpty())
-        m_report->QRLabel135->setCaption(title);
+        m_report->titleLabel()->setCaption(title);
     for (int i = 0; i < chart::CellCount; ++i)
         if (PrintCells[i])
             PrintCells[i]->setCaption(ToothCells[i] ? ToothCells[i]->caption() : QString());
-    m_report->QRLabAge->setCaption(ui->LabelAge->text());
-    m_report->QRLabelFio->setCaption(ui->ComboBox1->currentText());
-    m_report->Preview();
+    m_report->ageLabel()->setCaption(ui->LabelAge->text());
+    m_report->expertLabel()->setCaption(ui->ComboBox1->currentText());
+    m_report->showPreview();
 }
 
 void TFormTooth::closeEvent(QCloseEvent *event)

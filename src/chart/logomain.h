@@ -10,8 +10,8 @@
 class QComboBox;
 class QLineEdit;
 class AutoSizeLabel;
-class TQRLabel;
-class TPrToothForm;
+class ReportLabel;
+class ChartPage;
 class TAboutBox;
 
 namespace Ui {
@@ -26,14 +26,14 @@ class TFormTooth : public QMainWindow
 
 public:
     // The report must exist already: creating the window binds the page's cells too.
-    explicit TFormTooth(TPrToothForm *report, QWidget *parent = nullptr);
+    explicit TFormTooth(ChartPage *report, QWidget *parent = nullptr);
     ~TFormTooth() override;
 
     void setAboutBox(TAboutBox *aboutBox) { m_aboutBox = aboutBox; }
 
     int currentTooth() const { return CurrentTooth; }
     const chart::CellTable<AutoSizeLabel> &toothCells() const { return ToothCells; }
-    const chart::CellTable<TQRLabel> &printCells() const { return PrintCells; }
+    const chart::CellTable<ReportLabel> &printCells() const { return PrintCells; }
     QLineEdit *LabelAge() const;
     QComboBox *ComboBox1() const;
 
@@ -58,9 +58,9 @@ private:
     QString cellText(int tooth, int row) const;
 
     std::unique_ptr<Ui::FormTooth> ui;
-    TPrToothForm *m_report;
+    ChartPage *m_report;
     TAboutBox *m_aboutBox = nullptr;
     chart::CellTable<AutoSizeLabel> ToothCells{};
-    chart::CellTable<TQRLabel> PrintCells{};
+    chart::CellTable<ReportLabel> PrintCells{};
     int CurrentTooth = 0;
 };

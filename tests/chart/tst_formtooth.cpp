@@ -9,10 +9,10 @@
 #include "ageestimate.h"
 #include "logomain.h"
 #include "markcommands.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
-#include "tqrlabel.h"
+#include "reportlabel.h"
 #include "glyphbutton.h"
 
 
@@ -25,7 +25,7 @@ class TestFormTooth : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TPrToothForm> report;
+    std::unique_ptr<ChartPage> report;
     std::unique_ptr<TFormTooth> window;
 
     FocusButton *toothButton(int tooth) const

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "logomain.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
 
@@ -156,7 +156,7 @@ private slots:
 
         QLocale::setDefault(locale);
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        TPrToothForm report;
+        ChartPage report;
         TFormTooth window(&report);
         window.show();
         window.activateWindow();

@@ -10,8 +10,8 @@
 
 #include "application.h"
 #include "logomain.h"
-#include "tqrpreview.h"
-#include "tquickrep.h"
+#include "reportpreview.h"
+#include "report.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     // preview closes the main window, as a user would by Alt+X, while both wait.
     int shown = 0;
     QStringList returns;
-    TQuickRep::setPreviewHook([&](TQRPreview *) {
+    Report::setPreviewHook([&](ReportPreview *) {
         ++shown;
         TFormTooth *window = mainWindow();
         if (!window)
@@ -63,7 +63,7 @@ int main(int argc, char **argv)
         }
         window->findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
         returns << QStringLiteral("first press returned");
-        check(TQRPreview::liveCount() == 0, "no preview window is left once the presses have returned");
+        check(ReportPreview::liveCount() == 0, "no preview window is left once the presses have returned");
     });
     // Should the loops not end, the test fails by itself instead of hanging.
     QTimer::singleShot(60000, &app, [] {
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     check(shown == 2, "both previews were shown");
     check(returns == QStringList({QStringLiteral("second press returned"), QStringLiteral("first press returned")}),
           "the presses return last in, first out");
-    check(TQRPreview::liveCount() == 0, "every preview window is deleted");
-    TQuickRep::setPreviewHook({});
+    check(ReportPreview::liveCount() == 0, "every preview window is deleted");
+    Report::setPreviewHook({});
     return failures == 0 ? 0 : 1;
 }

@@ -11,13 +11,13 @@
 
 #include "logomain.h"
 #include "markcommands.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "reporttesting.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
-#include "tqrlabel.h"
-#include "tqrpagefile.h"
-#include "tqrpreview.h"
+#include "reportlabel.h"
+#include "pagefile.h"
+#include "reportpreview.h"
 
 using namespace reporttesting;
 
@@ -30,10 +30,10 @@ class TestPrintCommand : public QObject
 private:
     QTemporaryDir configDir;
     QTemporaryDir work;
-    std::unique_ptr<TPrToothForm> report;
+    std::unique_ptr<ChartPage> report;
     std::unique_ptr<TFormTooth> window;
-    std::function<void(TQRPreview *)> onPreview;
-    QList<qr::PreparedPage> shown;
+    std::function<void(ReportPreview *)> onPreview;
+    QList<printout::PreparedPage> shown;
     QStringList messages;
 
     QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
@@ -65,7 +65,7 @@ private:
     }
 
     // Presses "Печать"; the preview shows its page to the hook, which then closes it.
-    qr::PreparedPage print()
+    printout::PreparedPage print()
     {
         const qsizetype before = shown.size();
         window->ToolButton3Click();
@@ -74,16 +74,16 @@ private:
         return shown.last();
     }
 
-    static QString textAt(const qr::PreparedPage &page, int leftPx, int topPx)
+    static QString textAt(const printout::PreparedPage &page, int leftPx, int topPx)
     {
-        for (const qr::PageItem &item : page.items)
-            if (item.kind == qr::ItemKind::Text && qAbs(item.box.left() - leftPx * MmPerPx) < 0.01
+        for (const printout::PageItem &item : page.items)
+            if (item.kind == printout::ItemKind::Text && qAbs(item.box.left() - leftPx * MmPerPx) < 0.01
                 && qAbs(item.box.top() - topPx * MmPerPx) < 0.01)
                 return item.text;
         return QStringLiteral("<no label here>");
     }
 
-    static QString cellOnPage(const qr::PreparedPage &page, int tooth, int row)
+    static QString cellOnPage(const printout::PreparedPage &page, int tooth, int row)
     {
         return textAt(page, cellLeftPx(tooth), cellTopPx(tooth, row));
     }
@@ -92,8 +92,8 @@ private:
     PdfWords pdfOfPage(const QString &name)
     {
         const QString pdf = work.filePath(name);
-        onPreview = [pdf](TQRPreview *preview) {
-            QCOMPARE(preview->saveAs(pdf, TQRPreview::SaveFormat::Pdf), QString());
+        onPreview = [pdf](ReportPreview *preview) {
+            QCOMPARE(preview->saveAs(pdf, ReportPreview::SaveFormat::Pdf), QString());
             preview->close();
         };
         window->ToolButton3Click();
@@ -111,7 +111,7 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", configDir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", configDir.filePath(QStringLiteral("home")).toUtf8());
         QLocale::setDefault(QLocale::c());
-        TQuickRep::setPreviewHook([this](TQRPreview *preview) {
+        Report::setPreviewHook([this](ReportPreview *preview) {
             shown.append(preview->pages().value(0));
             if (onPreview)
                 onPreview(preview);
@@ -119,15 +119,15 @@ private slots:
             if (preview->isVisible())
                 preview->close();
         });
-        TQRPreview::setMessageHook([this](const QString &text) { messages.append(text); });
+        ReportPreview::setMessageHook([this](const QString &text) { messages.append(text); });
     }
 
     void cleanupTestCase()
     {
-        TQuickRep::setPreviewHook({});
-        TQRPreview::setMessageHook({});
-        TQRPreview::setFileNameHook({});
-        TQRPreview::setPrinterSetupHook({});
+        Report::setPreviewHook({});
+        ReportPreview::setMessageHook({});
+        ReportPreview::setFileNameHook({});
+        ReportPreview::setPrinterSetupHook({});
     }
 
     void init()
@@ -143,7 +143,7 @@ private slots:
     {
         window.reset();
         report.reset();
-        QCOMPARE(TQRPreview::liveCount(), 0);
+        QCOMPARE(ReportPreview::liveCount(), 0);
     }
 
     // The filled page as a PDF: every text where the page's tables put it, within half a
@@ -239,7 +239,7 @@ private slots:
     // the expert the list's first entry.
     void chartWithoutMarks()
     {
-        const qr::PreparedPage page = print();
+        const printout::PreparedPage page = print();
         QCOMPARE(page.items.size(), 166);
         for (int tooth = 0; tooth < 32; ++tooth)
             for (int row = 0; row < 3; ++row)
@@ -258,7 +258,7 @@ private slots:
     {
         for (int tooth = 0; tooth < 32; ++tooth)
             mark(tooth, tooth % 2 ? u16(u"Пб") : u16(u"A"));
-        const qr::PreparedPage first = print();
+        const printout::PreparedPage first = print();
         for (int tooth = 0; tooth < 32; ++tooth)
             for (int row = 0; row < 3; ++row) {
                 const QString expected = row == 0 && tooth % 2 == 0 ? u16(u"A")
@@ -268,11 +268,11 @@ private slots:
             }
 
         mark(5, u16(u"Пб")); // removes the filling of tooth 5
-        const qr::PreparedPage second = print();
+        const printout::PreparedPage second = print();
         QCOMPARE(cellOnPage(second, 5, 1), QString());
         QCOMPARE(cellOnPage(second, 7, 1), u16(u"Пб"));
         // The page keeps no design caption of a cell, and never the expert's placeholder.
-        for (const qr::PageItem &item : second.items)
+        for (const printout::PageItem &item : second.items)
             QVERIFY(item.text != QLatin1String("Fio"));
     }
 
@@ -294,7 +294,7 @@ private slots:
         mark(3, u16(u"Кр"));
         window->LabelAge()->setText(age);
         window->ComboBox1()->setEditText(expert);
-        const qr::PreparedPage page = print();
+        const printout::PreparedPage page = print();
         // A line edit keeps one line: what it shows is what is printed.
         QCOMPARE(textAt(page, 408, 560), window->LabelAge()->text());
         QCOMPARE(textAt(page, 592, 864), expert);
@@ -303,13 +303,13 @@ private slots:
 
     void titleOnceReadStays()
     {
-        const QString design = report->QRLabel135->caption();
+        const QString design = report->titleLabel()->caption();
         QCOMPARE(textAt(print(), 88, 48), design);
 
         storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
-        const qr::PreparedPage withTitle = print();
-        const qr::PageItem *title = nullptr;
-        for (const qr::PageItem &item : withTitle.items)
+        const printout::PreparedPage withTitle = print();
+        const printout::PageItem *title = nullptr;
+        for (const printout::PageItem &item : withTitle.items)
             if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
                 title = &item;
         QVERIFY(title);
@@ -330,21 +330,21 @@ private slots:
     {
         mark(0, u16(u"A"));
         QStringList events;
-        TQRPreview *firstWindow = nullptr;
-        onPreview = [&](TQRPreview *preview) {
+        ReportPreview *firstWindow = nullptr;
+        onPreview = [&](ReportPreview *preview) {
             if (!firstWindow) {
                 firstWindow = preview;
                 events << QStringLiteral("first shown");
                 mark(9, u16(u"К"));
                 window->ToolButton3Click();
                 events << QStringLiteral("second returned");
-                QCOMPARE(TQRPreview::liveCount(), 1);
+                QCOMPARE(ReportPreview::liveCount(), 1);
                 // The first window still shows the page it was opened with.
                 QCOMPARE(cellOnPage(preview->pages().value(0), 9, 2), QString());
                 preview->close();
             } else {
                 events << QStringLiteral("second shown");
-                QCOMPARE(TQRPreview::liveCount(), 2);
+                QCOMPARE(ReportPreview::liveCount(), 2);
                 QVERIFY(firstWindow->isVisible());
                 preview->close();
             }
@@ -364,22 +364,22 @@ private slots:
     {
         window->LabelAge()->setText(QStringLiteral("40"));
         int presses = 0;
-        connect(report.get(), &TQuickRep::preparing, this, [&] {
+        connect(report.get(), &Report::preparing, this, [&] {
             if (presses++ == 0) {
                 // The preview window is up already, with its progress bar running.
-                TQRPreview *preview = nullptr;
+                ReportPreview *preview = nullptr;
                 for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *candidate = qobject_cast<TQRPreview *>(widget))
+                    if (auto *candidate = qobject_cast<ReportPreview *>(widget))
                         preview = candidate;
                 QVERIFY(preview && preview->isVisible());
                 QVERIFY(preview->isPreparingShown());
                 window->LabelAge()->setText(QStringLiteral("99"));
                 mark(4, u16(u"Пл"));
                 window->ToolButton3Click();
-                QCOMPARE(report->QRLabAge->caption(), QStringLiteral("40"));
+                QCOMPARE(report->ageLabel()->caption(), QStringLiteral("40"));
             }
         });
-        const qr::PreparedPage page = print();
+        const printout::PreparedPage page = print();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(textAt(page, 408, 560), QStringLiteral("40"));
         QCOMPARE(cellOnPage(page, 4, 0), QString());
@@ -387,7 +387,7 @@ private slots:
 
     void previewWindow()
     {
-        onPreview = [this](TQRPreview *preview) {
+        onPreview = [this](ReportPreview *preview) {
             QVERIFY(preview->isVisible());
             QVERIFY(!preview->isModal());
             QCOMPARE(preview->windowTitle(), report->reportTitle());
@@ -397,7 +397,7 @@ private slots:
             QCOMPARE(preview->pageCount(), 1);
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
             QVERIFY(!preview->isPreparingShown());
-            QCOMPARE(preview->zoom(), TQRPreview::Zoom::PageWidth);
+            QCOMPARE(preview->zoom(), ReportPreview::Zoom::PageWidth);
             const double pageWidth = preview->dotsPerMm();
             preview->action("WholePage")->trigger();
             QVERIFY(preview->dotsPerMm() <= pageWidth);
@@ -420,8 +420,8 @@ private slots:
     // Moving between pages, on a window that holds more than one.
     void pageNavigation()
     {
-        onPreview = [](TQRPreview *preview) {
-            const qr::PreparedPage page = preview->pages().value(0);
+        onPreview = [](ReportPreview *preview) {
+            const printout::PreparedPage page = preview->pages().value(0);
             preview->setPages({page, page, page});
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 3"));
             QTest::keyClick(preview, Qt::Key_PageDown);
@@ -449,9 +449,9 @@ private slots:
         const QString pageFile = work.filePath(QStringLiteral("page.qrp"));
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
-        TQRPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
-        onPreview = [&](TQRPreview *preview) {
-            const qr::PreparedPage original = preview->pages().value(0);
+        ReportPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
+        onPreview = [&](ReportPreview *preview) {
+            const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
             QCOMPARE(preview->save(), QString()); // page file
             QCOMPARE(preview->save(), QString()); // plain text
@@ -459,11 +459,11 @@ private slots:
             names = QStringList{pageFile};
             QCOMPARE(preview->load(), QString());
             QCOMPARE(preview->pages().value(0), original);
-            QCOMPARE(preview->saveAs(second, TQRPreview::SaveFormat::Pdf), QString());
+            QCOMPARE(preview->saveAs(second, ReportPreview::SaveFormat::Pdf), QString());
             preview->close();
         };
         print();
-        TQRPreview::setFileNameHook({});
+        ReportPreview::setFileNameHook({});
         QCOMPARE(messages, QStringList());
 
         const PdfWords a = readPdfWords(first), b = readPdfWords(second);
@@ -495,10 +495,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
-        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
-        QTest::newRow("oversized") << QByteArray(qr::PageFileMaxSize + 1, 'x')
-                                   << qr::pageFileErrorMessage(qr::PageFileError::TooLarge);
+        QTest::newRow("empty") << QByteArray() << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
+        QTest::newRow("oversized") << QByteArray(printout::PageFileMaxSize + 1, 'x')
+                                   << printout::pageFileErrorMessage(printout::PageFileError::TooLarge);
     }
 
     void brokenPageFileChangesNothing()
@@ -510,8 +510,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        onPreview = [&](TQRPreview *preview) {
-            const QList<qr::PreparedPage> before = preview->pages();
+        onPreview = [&](ReportPreview *preview) {
+            const QList<printout::PreparedPage> before = preview->pages();
             QCOMPARE(preview->loadFrom(name), message);
             QCOMPARE(preview->pages(), before);
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
@@ -527,23 +527,23 @@ private slots:
     void printingThroughThePrinter()
     {
         const QString out = work.filePath(QStringLiteral("printed.pdf"));
-        TQRPreview::setPrinterSetupHook([&out](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([&out](printout::PrinterSettings &settings) {
             settings.outputFileName = out;
             settings.copies = 2;
             return true;
         });
-        onPreview = [](TQRPreview *preview) {
+        onPreview = [](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
+        ReportPreview::setPrinterSetupHook({});
         QCOMPARE(report->printerSettings().outputFileName, out);
         QCOMPARE(report->printerSettings().copies, 2);
 
         // A later preview prints with the choices made earlier.
-        onPreview = [this](TQRPreview *preview) {
-            report->QRLabAge->setCaption(QStringLiteral("77"));
+        onPreview = [this](ReportPreview *preview) {
+            report->ageLabel()->setCaption(QStringLiteral("77"));
             QCOMPARE(preview->print(), QString());
             preview->close();
         };
@@ -567,42 +567,42 @@ private slots:
         if (queue.isEmpty())
             QSKIP("no print queue named in QUARNELIS_PRINT_QUEUE");
         QVERIFY2(QPrinterInfo::availablePrinterNames().contains(queue), qPrintable(queue));
-        TQRPreview::setPrinterSetupHook([&queue](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([&queue](printout::PrinterSettings &settings) {
             settings.printerName = queue;
             return true;
         });
         mark(10, u16(u"Оу"));
-        onPreview = [](TQRPreview *preview) {
+        onPreview = [](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             QCOMPARE(preview->print(), QString());
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
+        ReportPreview::setPrinterSetupHook({});
         QCOMPARE(report->printerSettings().printerName, queue);
         QCOMPARE(messages, QStringList());
     }
 
     void printerMissingIsReported()
     {
-        TQRPreview::setPrinterSetupHook([](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([](printout::PrinterSettings &settings) {
             settings.printerName = QStringLiteral("no-such-printer-here");
             return true;
         });
-        onPreview = [](TQRPreview *preview) {
+        onPreview = [](ReportPreview *preview) {
             preview->printerSetup();
             QVERIFY(!preview->print().isEmpty());
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
+        ReportPreview::setPrinterSetupHook({});
         QCOMPARE(messages.size(), 1);
     }
 
 private:
-    QString shownTitle(const qr::PreparedPage &page) const
+    QString shownTitle(const printout::PreparedPage &page) const
     {
-        for (const qr::PageItem &item : page.items)
+        for (const printout::PageItem &item : page.items)
             if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
                 return item.text;
         return QStringLiteral("<no title>");
@@ -611,7 +611,7 @@ private:
     QString preview_missing(const QString &name)
     {
         QString result;
-        onPreview = [&](TQRPreview *preview) {
+        onPreview = [&](ReportPreview *preview) {
             result = preview->loadFrom(name);
             preview->close();
         };

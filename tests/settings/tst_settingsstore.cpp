@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "logomain.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "settingsstore.h"
 
 namespace {
@@ -100,7 +100,7 @@ void TestSettingsStore::expertList()
     else if (setup == u"directory")
         QVERIFY(QDir().mkpath(settingsPath()));
 
-    TPrToothForm report;
+    ChartPage report;
     TFormTooth window(&report);
     const QComboBox *box = window.ComboBox1();
     QCOMPARE(itemsOf(box), expected);

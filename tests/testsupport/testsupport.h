@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "logomain.h"
-#include "prform.h"
+#include "chartpage.h"
 
 namespace testsupport {
 
@@ -28,9 +28,9 @@ inline QString screenshotDir()
 
 // Creates the report and then the main window (its creation binds the report's cells),
 // shows the window and waits until it is active. False when it never became active.
-inline bool openChartWindow(std::unique_ptr<TPrToothForm> &report, std::unique_ptr<TFormTooth> &window)
+inline bool openChartWindow(std::unique_ptr<ChartPage> &report, std::unique_ptr<TFormTooth> &window)
 {
-    report = std::make_unique<TPrToothForm>();
+    report = std::make_unique<ChartPage>();
     window = std::make_unique<TFormTooth>(report.get());
     window->show();
     window->activateWindow();

@@ -1,4 +1,4 @@
-#include "tqrprinting.h"
+#include "printing.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -7,7 +7,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
-namespace qr {
+namespace printout {
 
 namespace {
 
@@ -33,7 +33,7 @@ QString saveBytes(const QString &fileName, const QByteArray &bytes)
 
 } // namespace
 
-void applyPrinterSettings(QPrinter &printer, const QRPrinterSettings &settings)
+void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
 {
     if (!settings.outputFileName.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -50,9 +50,9 @@ void applyPrinterSettings(QPrinter &printer, const QRPrinterSettings &settings)
                                                                              : QPrinter::PageRange);
 }
 
-QRPrinterSettings printerSettingsOf(const QPrinter &printer)
+PrinterSettings printerSettingsOf(const QPrinter &printer)
 {
-    QRPrinterSettings settings;
+    PrinterSettings settings;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         settings.outputFileName = printer.outputFileName();
     else
@@ -174,4 +174,4 @@ PageFileResult readPageFile(const QString &fileName, QString *ioError)
     return loadPageFile(data);
 }
 
-} // namespace qr
+} // namespace printout

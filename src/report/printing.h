@@ -6,14 +6,16 @@
 #include <QPageLayout>
 #include <QString>
 
-#include "tqrpage.h"
-#include "tqrpagefile.h"
+#include "preparedpage.h"
+#include "pagefile.h"
 
 class QPrinter;
 
+namespace printout {
+
 // The printer set-up a report keeps for the run: the printer chosen (empty for the
 // system's default), copies, orientation and page range (0 to 0 for all pages).
-struct QRPrinterSettings {
+struct PrinterSettings {
     QString printerName;
     QString outputFileName; // set when the output goes to a file instead of a printer
     int copies = 1;
@@ -21,13 +23,11 @@ struct QRPrinterSettings {
     int firstPage = 0;
     int lastPage = 0;
 
-    friend bool operator==(const QRPrinterSettings &, const QRPrinterSettings &) = default;
+    friend bool operator==(const PrinterSettings &, const PrinterSettings &) = default;
 };
 
-namespace qr {
-
-void applyPrinterSettings(QPrinter &printer, const QRPrinterSettings &settings);
-QRPrinterSettings printerSettingsOf(const QPrinter &printer);
+void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings);
+PrinterSettings printerSettingsOf(const QPrinter &printer);
 
 // The pages that a range selects: 0 to 0 means all; a range is clipped to the pages there are.
 QList<int> pagesInRange(int pageCount, int firstPage, int lastPage);
@@ -44,4 +44,4 @@ QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
 // Reads a page file, refusing one larger than the format allows before reading it whole.
 PageFileResult readPageFile(const QString &fileName, QString *ioError);
 
-} // namespace qr
+} // namespace printout

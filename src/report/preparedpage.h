@@ -11,7 +11,7 @@ class QPainter;
 // plain values. It is taken from the report's labels and shapes at the moment the page
 // is prepared and does not change when they change later. Boxes are in millimetres from
 // the top-left corner of the paper.
-namespace qr {
+namespace printout {
 
 constexpr double MmPerDesignPixel = 25.4 / 96.0;
 
@@ -54,4 +54,4 @@ void drawPage(QPainter &painter, const PreparedPage &page, double dotsPerMm);
 // share a line are joined by a blank, lines end with a line feed. Empty texts are left out.
 QString pageText(const PreparedPage &page);
 
-} // namespace qr
+} // namespace printout

@@ -1,16 +1,16 @@
-#include "tqrlabel.h"
+#include "reportlabel.h"
 
 #include <QFontMetrics>
 #include <QImage>
 
 #include <algorithm>
 
-TQRLabel::TQRLabel(QObject *owner)
+ReportLabel::ReportLabel(QObject *owner)
     : QObject(owner)
 {
 }
 
-double TQRLabel::designTextWidth(const QFont &font, const QString &caption)
+double ReportLabel::designTextWidth(const QFont &font, const QString &caption)
 {
     // The design page is 96 dpi whatever the screen is, and on it a font has a whole
     // number of pixels and its glyphs whole-pixel advances, as the page was laid out.
@@ -32,20 +32,20 @@ double TQRLabel::designTextWidth(const QFont &font, const QString &caption)
     return widest;
 }
 
-void TQRLabel::setCaption(const QString &caption)
+void ReportLabel::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_fitPending = m_autoSize;
 }
 
-QRectF TQRLabel::box() const
+QRectF ReportLabel::box() const
 {
     if (m_fitPending)
         fitToCaption();
     return m_box;
 }
 
-void TQRLabel::fitToCaption() const
+void ReportLabel::fitToCaption() const
 {
     m_fitPending = false;
     const double width = designTextWidth(m_font, m_caption);

@@ -6,17 +6,17 @@
 #include <QString>
 
 // A text label of the printed page. Its box is in pixels of the 96-dpi design page.
-// With AutoSize it takes the width of its caption, measured at that resolution, whenever
+// With autoSize on it takes the width of its caption, measured at that resolution, whenever
 // the caption is set: a left-aligned label keeps its left edge, a centred one its centre.
-class TQRLabel : public QObject
+class ReportLabel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
-    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
-    Q_PROPERTY(bool AutoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
-    explicit TQRLabel(QObject *owner = nullptr);
+    explicit ReportLabel(QObject *owner = nullptr);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -5,15 +5,15 @@
 
 // A drawn shape of the printed page, in pixels of the 96-dpi design page. It is drawn
 // with a black pen one unit of the output device wide and filled white.
-class TQRShape : public QObject
+class ReportShape : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int Tag READ tag WRITE setTag)
+    Q_PROPERTY(int tag READ tag WRITE setTag)
 
 public:
     enum class Shape { Rectangle, HorizontalLine };
 
-    explicit TQRShape(QObject *owner = nullptr);
+    explicit ReportShape(QObject *owner = nullptr);
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

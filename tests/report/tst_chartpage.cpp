@@ -5,20 +5,20 @@
 #include <QSet>
 
 #include "component.h"
-#include "prform.h"
+#include "chartpage.h"
 #include "reporttesting.h"
-#include "tqrlabel.h"
-#include "tqrshape.h"
+#include "reportlabel.h"
+#include "reportshape.h"
 
 using namespace reporttesting;
 
 // The page as its tables describe it: every component in its place, order, font and caption.
-class TestPrForm : public QObject
+class TestChartPage : public QObject
 {
     Q_OBJECT
 
 private:
-    TPrToothForm report;
+    ChartPage report;
 
     QObject *component(const QString &name) const { return report.findChild<QObject *>(name); }
 
@@ -103,15 +103,15 @@ private slots:
         QVERIFY(part);
         QCOMPARE(all.indexOf(part) + 1, order);
         if (caption.isEmpty()) {
-            auto *shape = qobject_cast<TQRShape *>(part);
+            auto *shape = qobject_cast<ReportShape *>(part);
             QVERIFY(shape);
             QCOMPARE(shape->box(), QRectF(box));
-            QCOMPARE(shape->shape(), box.height() == 9 ? TQRShape::Shape::HorizontalLine : TQRShape::Shape::Rectangle);
+            QCOMPARE(shape->shape(), box.height() == 9 ? ReportShape::Shape::HorizontalLine : ReportShape::Shape::Rectangle);
             return;
         }
-        auto *label = qobject_cast<TQRLabel *>(part);
+        auto *label = qobject_cast<ReportLabel *>(part);
         QVERIFY(label);
-        QVERIFY(components::classNameIs(label, QLatin1StringView("TQRLabel")));
+        QVERIFY(components::classNameIs(label, QLatin1StringView("ReportLabel")));
         QCOMPARE(label->caption(), caption);
         QCOMPARE(label->box(), QRectF(box));
         QCOMPARE(label->font().family(), family);
@@ -129,11 +129,11 @@ private slots:
         QSet<int> cells;
         int labels = 0, shapes = 0;
         for (int i = 0; i < all.size(); ++i) {
-            if (qobject_cast<TQRShape *>(all[i])) {
+            if (qobject_cast<ReportShape *>(all[i])) {
                 ++shapes;
                 continue;
             }
-            auto *label = qobject_cast<TQRLabel *>(all[i]);
+            auto *label = qobject_cast<ReportLabel *>(all[i]);
             QVERIFY(label);
             ++labels;
             const int order = i + 1;
@@ -170,37 +170,41 @@ private slots:
         QCOMPARE(labels, 157);
         QCOMPARE(shapes, 9);
         QCOMPARE(cells.size(), 96);
-        QVERIFY(report.QRLabel46 && report.QRLabel46->tag() == 0 && report.QRLabel46->caption() == QLatin1String("2"));
-        QCOMPARE(report.QRShape9, component(QStringLiteral("QRShape9")));
-        QCOMPARE(report.QRLabelFio, component(QStringLiteral("QRLabelFio")));
+        const auto *firstCell = qobject_cast<ReportLabel *>(component(QStringLiteral("QRLabel46")));
+        QVERIFY(firstCell && firstCell->tag() == 0 && firstCell->caption() == QLatin1String("2"));
+        QVERIFY(qobject_cast<ReportShape *>(component(QStringLiteral("QRShape9"))));
+        // The labels the main window fills, by their role.
+        QCOMPARE(report.titleLabel(), component(QStringLiteral("QRLabel135")));
+        QCOMPARE(report.ageLabel(), component(QStringLiteral("QRLabAge")));
+        QCOMPARE(report.expertLabel(), component(QStringLiteral("QRLabelFio")));
     }
 
     void pageSettings()
     {
-        QCOMPARE(report.page().paper, QSizeF(215.9, 279.4));
-        QCOMPARE(report.page().orientation, QPageLayout::Portrait);
-        QCOMPARE(report.page().margins, QMarginsF(10, 10, 10, 10));
+        QCOMPARE(report.pageSettings().paper, QSizeF(215.9, 279.4));
+        QCOMPARE(report.pageSettings().orientation, QPageLayout::Portrait);
+        QCOMPARE(report.pageSettings().margins, QMarginsF(10, 10, 10, 10));
         QCOMPARE(report.reportTitle(), QString());
-        QCOMPARE(report.printerSettings(), QRPrinterSettings());
+        QCOMPARE(report.printerSettings(), printout::PrinterSettings());
     }
 
     // With their design captions, all components lie inside the margins; each frame is
     // drawn before everything inside it, so that its white fill hides nothing.
     void preparedPageOrderAndMargins()
     {
-        const std::optional<qr::PreparedPage> page = report.prepare();
+        const std::optional<printout::PreparedPage> page = report.prepare();
         QVERIFY(page);
         QCOMPARE(page->items.size(), 166);
         QCOMPARE(page->paper, QSizeF(215.9, 279.4));
         const QRectF inside(10, 10, 215.9 - 20, 279.4 - 20);
         const QObjectList all = components::ownedComponents(&report);
         for (int i = 0; i < page->items.size(); ++i) {
-            const qr::PageItem &item = page->items[i];
+            const printout::PageItem &item = page->items[i];
             QVERIFY2(inside.contains(item.box), qPrintable(all[i]->objectName()));
-            const QRectF designBox = qobject_cast<TQRLabel *>(all[i]) ? qobject_cast<TQRLabel *>(all[i])->box()
-                                                                      : qobject_cast<TQRShape *>(all[i])->box();
+            const QRectF designBox = qobject_cast<ReportLabel *>(all[i]) ? qobject_cast<ReportLabel *>(all[i])->box()
+                                                                      : qobject_cast<ReportShape *>(all[i])->box();
             QVERIFY(qAbs(item.box.left() - pxToMm(designBox).left()) < 1e-9);
-            if (item.kind != qr::ItemKind::Rectangle)
+            if (item.kind != printout::ItemKind::Rectangle)
                 continue;
             for (int j = 0; j < page->items.size(); ++j)
                 if (j != i && item.box.contains(page->items[j].box))
@@ -211,12 +215,12 @@ private slots:
     // A frame must not hide what lies inside it: drawn, the page shows ink at the rules.
     void framesHideNothing()
     {
-        const qr::PreparedPage page = *report.prepare();
+        const printout::PreparedPage page = *report.prepare();
         constexpr double DotsPerMm = 200 / 25.4;
         QImage image(qCeil(215.9 * DotsPerMm), qCeil(279.4 * DotsPerMm), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        qr::drawPage(painter, page, DotsPerMm);
+        printout::drawPage(painter, page, DotsPerMm);
         painter.end();
         auto inkAt = [&](double xPx, double yPx) {
             const QPoint p(qRound(xPx * MmPerPx * DotsPerMm), qRound(yPx * MmPerPx * DotsPerMm));
@@ -252,8 +256,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        TPrToothForm fresh;
-        auto *label = fresh.findChild<TQRLabel *>(name);
+        ChartPage fresh;
+        auto *label = fresh.findChild<ReportLabel *>(name);
         QVERIFY(label);
         const QRectF before = label->box();
         label->setCaption(caption);
@@ -262,7 +266,7 @@ private slots:
         QCOMPARE(after.height(), before.height());
         double widest = 0;
         for (const QString &line : caption.split(u'\n'))
-            widest = qMax(widest, TQRLabel::designTextWidth(label->font(), line));
+            widest = qMax(widest, ReportLabel::designTextWidth(label->font(), line));
         QCOMPARE(after.width(), widest);
         if (caption.isEmpty())
             QCOMPARE(after.width(), 0.0);
@@ -281,11 +285,11 @@ private slots:
     // design captions; the fonts that stand in for Arial and Courier New share their metrics.
     void designCaptionsFitTheirBoxes()
     {
-        for (const TQRLabel *label : report.findChildren<TQRLabel *>()) {
+        for (const ReportLabel *label : report.findChildren<ReportLabel *>()) {
             // The title's design box is narrower than its 64 characters at 10 px each.
-            if (label == report.QRLabel135)
+            if (label == report.titleLabel())
                 continue;
-            const double width = TQRLabel::designTextWidth(label->font(), label->caption());
+            const double width = ReportLabel::designTextWidth(label->font(), label->caption());
             QVERIFY2(qAbs(width - label->box().width()) <= 4,
                      qPrintable(QStringLiteral("%1: %2 px for a box of %3 px")
                                     .arg(label->objectName())
@@ -296,15 +300,15 @@ private slots:
 
     void preparedPageIsASnapshot()
     {
-        TPrToothForm fresh;
-        fresh.QRLabAge->setCaption(QStringLiteral("41"));
-        const qr::PreparedPage page = *fresh.prepare();
-        fresh.QRLabAge->setCaption(QStringLiteral("55"));
+        ChartPage fresh;
+        fresh.ageLabel()->setCaption(QStringLiteral("41"));
+        const printout::PreparedPage page = *fresh.prepare();
+        fresh.ageLabel()->setCaption(QStringLiteral("55"));
         QCOMPARE(page.items[42].text, QStringLiteral("41"));
         QCOMPARE(fresh.prepare()->items[42].text, QStringLiteral("55"));
         QVERIFY(!(page == *fresh.prepare()));
     }
 };
 
-QTEST_MAIN(TestPrForm)
-#include "tst_prform.moc"
+QTEST_MAIN(TestChartPage)
+#include "tst_chartpage.moc"

@@ -1,4 +1,4 @@
-#include "tqrpagefile.h"
+#include "pagefile.h"
 
 #include <QtEndian>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace qr {
+namespace printout {
 
 namespace {
 
@@ -316,4 +316,4 @@ PageFileResult loadPageFile(const QByteArray &data)
     return {PageFileError::None, std::move(pages)};
 }
 
-} // namespace qr
+} // namespace printout

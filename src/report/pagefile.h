@@ -43,9 +43,9 @@
 #include <QList>
 #include <QString>
 
-#include "tqrpage.h"
+#include "preparedpage.h"
 
-namespace qr {
+namespace printout {
 
 constexpr qsizetype PageFileMaxSize = 4 * 1024 * 1024;
 constexpr int PageFileVersion = 1;
@@ -80,4 +80,4 @@ quint32 pageFileChecksum(QByteArrayView bytes);
 // Reads pages from a file's bytes; touches nothing but the bytes it is given.
 PageFileResult loadPageFile(const QByteArray &data);
 
-} // namespace qr
+} // namespace printout

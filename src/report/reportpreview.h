@@ -6,21 +6,21 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "tqrpage.h"
-#include "tqrprinting.h"
+#include "pagesource.h"
+#include "preparedpage.h"
+#include "printing.h"
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
 class QToolBar;
-class TQuickRep;
-class TQRPageView;
+class PageView;
 
 // The preview window of a report: shows its prepared pages, zooms, moves between pages,
 // sets up the printer, prints, saves (PDF, plain text, page file) and loads a page file.
 // Not modal: every other window stays usable while it is open.
-class TQRPreview : public QWidget
+class ReportPreview : public QWidget
 {
     Q_OBJECT
 
@@ -28,8 +28,10 @@ public:
     enum class Zoom { WholePage, Actual, PageWidth };
     enum class SaveFormat { Pdf, Text, PageFile };
 
-    explicit TQRPreview(TQuickRep *report, QWidget *parent = nullptr);
-    ~TQRPreview() override;
+    // The source gives a fresh page for printing and keeps the printer set-up; the window
+    // outlives it safely, printing then the pages it shows.
+    explicit ReportPreview(PageSource *source, QWidget *parent = nullptr);
+    ~ReportPreview() override;
 
     // Fills the screen's available area: maximised, and sized to that area by hand for
     // when no window manager is there to maximise it.
@@ -39,8 +41,8 @@ public:
     void setPreparingProgress(int done, int total);
     bool isPreparingShown() const;
 
-    void setPages(const QList<qr::PreparedPage> &pages);
-    const QList<qr::PreparedPage> &pages() const { return m_pages; }
+    void setPages(const QList<printout::PreparedPage> &pages);
+    const QList<printout::PreparedPage> &pages() const { return m_pages; }
     int pageNumber() const { return m_page + 1; }
     int pageCount() const { return int(m_pages.size()); }
     QString statusText() const;
@@ -70,7 +72,7 @@ public:
     // Tests answer the file dialogs, the printer set-up and the messages themselves.
     // A file name hook returns the name chosen, or the empty text for a cancelled dialog.
     using FileNameHook = std::function<QString(bool forSaving)>;
-    using PrinterSetupHook = std::function<bool(QRPrinterSettings &settings)>;
+    using PrinterSetupHook = std::function<bool(printout::PrinterSettings &settings)>;
     using MessageHook = std::function<void(const QString &text)>;
     static void setFileNameHook(FileNameHook hook);
     static void setPrinterSetupHook(PrinterSetupHook hook);
@@ -91,15 +93,15 @@ private:
     void updateView();
     void showMessage(const QString &text);
     QString showResult(const QString &error);
-    QList<qr::PreparedPage> pagesToPrint();
+    QList<printout::PreparedPage> pagesToPrint();
 
-    QPointer<TQuickRep> m_report;
-    QList<qr::PreparedPage> m_pages;
+    QPointer<PageSource> m_source;
+    QList<printout::PreparedPage> m_pages;
     bool m_loadedFromFile = false;
     int m_page = 0;
     Zoom m_zoom = Zoom::PageWidth;
     QScrollArea *m_scroll = nullptr;
-    TQRPageView *m_view = nullptr;
+    PageView *m_view = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "tqrpreview.h"
+#include "reportpreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,22 +19,21 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "tquickrep.h"
 
 namespace {
-TQRPreview::FileNameHook &fileNameHook()
+ReportPreview::FileNameHook &fileNameHook()
 {
-    static TQRPreview::FileNameHook hook;
+    static ReportPreview::FileNameHook hook;
     return hook;
 }
-TQRPreview::PrinterSetupHook &printerSetupHook()
+ReportPreview::PrinterSetupHook &printerSetupHook()
 {
-    static TQRPreview::PrinterSetupHook hook;
+    static ReportPreview::PrinterSetupHook hook;
     return hook;
 }
-TQRPreview::MessageHook &messageHook()
+ReportPreview::MessageHook &messageHook()
 {
-    static TQRPreview::MessageHook hook;
+    static ReportPreview::MessageHook hook;
     return hook;
 }
 int &live()
@@ -51,10 +50,10 @@ const QString PageFilter = QStringLiteral("Файл страницы (*.qrp)");
 } // namespace
 
 // The page itself, drawn at the preview's zoom on a grey desk.
-class TQRPageView : public QWidget
+class PageView : public QWidget
 {
 public:
-    explicit TQRPageView(QWidget *parent)
+    explicit PageView(QWidget *parent)
         : QWidget(parent)
     {
         setAutoFillBackground(true);
@@ -63,7 +62,7 @@ public:
         setPalette(p);
     }
 
-    void show(const qr::PreparedPage *page, double dotsPerMm)
+    void show(const printout::PreparedPage *page, double dotsPerMm)
     {
         m_page = page;
         m_dotsPerMm = dotsPerMm;
@@ -83,20 +82,20 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(paper.topLeft());
-        qr::drawPage(painter, *m_page, m_dotsPerMm);
+        printout::drawPage(painter, *m_page, m_dotsPerMm);
     }
 
 private:
-    const qr::PreparedPage *m_page = nullptr;
+    const printout::PreparedPage *m_page = nullptr;
     double m_dotsPerMm = 1;
 };
 
-TQRPreview::TQRPreview(TQuickRep *report, QWidget *parent)
+ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_report(report)
+    , m_source(source)
 {
     ++live();
-    setObjectName(QStringLiteral("QRPreview"));
+    setObjectName(QStringLiteral("reportPreview"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -112,22 +111,22 @@ TQRPreview::TQRPreview(TQuickRep *report, QWidget *parent)
             [this] { setZoom(Zoom::PageWidth); });
     bar->addSeparator();
     connect(addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
-            &QAction::triggered, this, &TQRPreview::firstPage);
+            &QAction::triggered, this, &ReportPreview::firstPage);
     connect(addAction(bar, "Previous", QStringLiteral("< Назад"), QKeySequence(Qt::Key_PageUp)), &QAction::triggered,
-            this, &TQRPreview::previousPage);
+            this, &ReportPreview::previousPage);
     connect(addAction(bar, "Next", QStringLiteral("Вперёд >"), QKeySequence(Qt::Key_PageDown)), &QAction::triggered,
-            this, &TQRPreview::nextPage);
+            this, &ReportPreview::nextPage);
     connect(addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End)),
-            &QAction::triggered, this, &TQRPreview::lastPage);
+            &QAction::triggered, this, &ReportPreview::lastPage);
     bar->addSeparator();
     connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
-            &TQRPreview::printerSetup);
+            &ReportPreview::printerSetup);
     connect(addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &TQRPreview::print);
+            &QAction::triggered, this, &ReportPreview::print);
     connect(addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, &TQRPreview::save);
+            &QAction::triggered, this, &ReportPreview::save);
     connect(addAction(bar, "Load", QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O)),
-            &QAction::triggered, this, &TQRPreview::load);
+            &QAction::triggered, this, &ReportPreview::load);
     bar->addSeparator();
     connect(addAction(bar, "Close", QStringLiteral("Закрыть"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
             this, &QWidget::close);
@@ -135,7 +134,7 @@ TQRPreview::TQRPreview(TQuickRep *report, QWidget *parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
-    m_view = new TQRPageView(m_scroll);
+    m_view = new PageView(m_scroll);
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
 
@@ -152,32 +151,32 @@ TQRPreview::TQRPreview(TQuickRep *report, QWidget *parent)
     updateView();
 }
 
-TQRPreview::~TQRPreview()
+ReportPreview::~ReportPreview()
 {
     --live();
 }
 
-int TQRPreview::liveCount()
+int ReportPreview::liveCount()
 {
     return live();
 }
 
-void TQRPreview::setFileNameHook(FileNameHook hook)
+void ReportPreview::setFileNameHook(FileNameHook hook)
 {
     fileNameHook() = std::move(hook);
 }
 
-void TQRPreview::setPrinterSetupHook(PrinterSetupHook hook)
+void ReportPreview::setPrinterSetupHook(PrinterSetupHook hook)
 {
     printerSetupHook() = std::move(hook);
 }
 
-void TQRPreview::setMessageHook(MessageHook hook)
+void ReportPreview::setMessageHook(MessageHook hook)
 {
     messageHook() = std::move(hook);
 }
 
-QAction *TQRPreview::addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key)
+QAction *ReportPreview::addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key)
 {
     auto *item = new QAction(text, this);
     item->setObjectName(QLatin1StringView(name));
@@ -190,49 +189,49 @@ QAction *TQRPreview::addAction(QToolBar *bar, const char *name, const QString &t
     return item;
 }
 
-QAction *TQRPreview::action(const char *name) const
+QAction *ReportPreview::action(const char *name) const
 {
     return findChild<QAction *>(QLatin1StringView(name));
 }
 
-void TQRPreview::showFilled()
+void ReportPreview::showFilled()
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
 }
 
-void TQRPreview::setPreparing(bool preparing)
+void ReportPreview::setPreparing(bool preparing)
 {
     m_progress->setVisible(preparing);
     if (preparing)
         m_progress->setValue(0);
 }
 
-void TQRPreview::setPreparingProgress(int done, int total)
+void ReportPreview::setPreparingProgress(int done, int total)
 {
     m_progress->setRange(0, total);
     m_progress->setValue(done);
 }
 
-bool TQRPreview::isPreparingShown() const
+bool ReportPreview::isPreparingShown() const
 {
     return !m_progress->isHidden();
 }
 
-void TQRPreview::setPages(const QList<qr::PreparedPage> &pages)
+void ReportPreview::setPages(const QList<printout::PreparedPage> &pages)
 {
     m_pages = pages;
     m_page = 0;
     updateView();
 }
 
-QString TQRPreview::statusText() const
+QString ReportPreview::statusText() const
 {
     return m_status->text();
 }
 
-double TQRPreview::dotsPerMm() const
+double ReportPreview::dotsPerMm() const
 {
     const double actual = logicalDpiX() / 25.4;
     if (m_zoom == Zoom::Actual || m_pages.isEmpty())
@@ -246,15 +245,15 @@ double TQRPreview::dotsPerMm() const
     return qMin(byWidth, qMax(1, room.height()) / paper.height());
 }
 
-void TQRPreview::setZoom(Zoom zoom)
+void ReportPreview::setZoom(Zoom zoom)
 {
     m_zoom = zoom;
     updateView();
 }
 
-void TQRPreview::updateView()
+void ReportPreview::updateView()
 {
-    const qr::PreparedPage *page = m_pages.isEmpty() ? nullptr : &m_pages[m_page];
+    const printout::PreparedPage *page = m_pages.isEmpty() ? nullptr : &m_pages[m_page];
     m_view->show(page, dotsPerMm());
     m_status->setText(QStringLiteral("Страница %1 из %2").arg(m_pages.isEmpty() ? 0 : pageNumber()).arg(pageCount()));
     action("First")->setEnabled(m_page > 0);
@@ -265,33 +264,33 @@ void TQRPreview::updateView()
     action("Save")->setEnabled(!m_pages.isEmpty());
 }
 
-void TQRPreview::firstPage()
+void ReportPreview::firstPage()
 {
     m_page = 0;
     updateView();
 }
 
-void TQRPreview::previousPage()
+void ReportPreview::previousPage()
 {
     if (m_page > 0)
         --m_page;
     updateView();
 }
 
-void TQRPreview::nextPage()
+void ReportPreview::nextPage()
 {
     if (m_page + 1 < pageCount())
         ++m_page;
     updateView();
 }
 
-void TQRPreview::lastPage()
+void ReportPreview::lastPage()
 {
     m_page = qMax(0, pageCount() - 1);
     updateView();
 }
 
-void TQRPreview::showMessage(const QString &text)
+void ReportPreview::showMessage(const QString &text)
 {
     if (messageHook())
         messageHook()(text);
@@ -299,53 +298,53 @@ void TQRPreview::showMessage(const QString &text)
         QMessageBox::warning(this, windowTitle(), text);
 }
 
-QString TQRPreview::showResult(const QString &error)
+QString ReportPreview::showResult(const QString &error)
 {
     if (!error.isEmpty())
         showMessage(error);
     return error;
 }
 
-QString TQRPreview::printerSetup()
+QString ReportPreview::printerSetup()
 {
-    if (!m_report)
+    if (!m_source)
         return {};
-    QRPrinterSettings settings = m_report->printerSettings();
+    printout::PrinterSettings settings = m_source->printerSettings();
     if (printerSetupHook()) {
         if (!printerSetupHook()(settings))
             return {};
     } else {
         QPrinter printer(QPrinter::HighResolution);
-        qr::applyPrinterSettings(printer, settings);
+        printout::applyPrinterSettings(printer, settings);
         QPrintDialog dialog(&printer, this);
         dialog.setMinMax(1, qMax(1, pageCount()));
         if (dialog.exec() != QDialog::Accepted)
             return {};
-        settings = qr::printerSettingsOf(printer);
+        settings = printout::printerSettingsOf(printer);
     }
-    if (m_report)
-        m_report->setPrinterSettings(settings);
+    if (m_source)
+        m_source->setPrinterSettings(settings);
     return {};
 }
 
-QList<qr::PreparedPage> TQRPreview::pagesToPrint()
+QList<printout::PreparedPage> ReportPreview::pagesToPrint()
 {
     // A report prints its labels as they stand now; a page loaded from a file prints as loaded.
-    if (!m_loadedFromFile && m_report) {
-        if (const std::optional<qr::PreparedPage> page = m_report->prepare())
+    if (!m_loadedFromFile && m_source) {
+        if (const std::optional<printout::PreparedPage> page = m_source->prepare())
             return {*page};
         return {};
     }
     return m_pages;
 }
 
-QString TQRPreview::print()
+QString ReportPreview::print()
 {
-    const QList<qr::PreparedPage> pages = pagesToPrint();
+    const QList<printout::PreparedPage> pages = pagesToPrint();
     if (pages.isEmpty())
         return {};
     QPrinter printer(QPrinter::HighResolution);
-    qr::applyPrinterSettings(printer, m_report ? m_report->printerSettings() : QRPrinterSettings{});
+    printout::applyPrinterSettings(printer, m_source ? m_source->printerSettings() : printout::PrinterSettings{});
     if (!printer.isValid())
         return showResult(QStringLiteral("Принтер не найден."));
 
@@ -353,7 +352,7 @@ QString TQRPreview::print()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
-    const QString error = qr::printPages(printer, pages, [&progress](int done, int total) {
+    const QString error = printout::printPages(printer, pages, [&progress](int done, int total) {
         progress.setMaximum(total);
         progress.setValue(done);
         return !progress.wasCanceled();
@@ -361,7 +360,7 @@ QString TQRPreview::print()
     return showResult(error);
 }
 
-TQRPreview::SaveFormat TQRPreview::formatForFileName(const QString &fileName)
+ReportPreview::SaveFormat ReportPreview::formatForFileName(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == QLatin1String("txt"))
@@ -371,7 +370,7 @@ TQRPreview::SaveFormat TQRPreview::formatForFileName(const QString &fileName)
     return SaveFormat::Pdf;
 }
 
-QString TQRPreview::save()
+QString ReportPreview::save()
 {
     QString fileName;
     if (fileNameHook()) {
@@ -391,24 +390,24 @@ QString TQRPreview::save()
     return saveAs(fileName, formatForFileName(fileName));
 }
 
-QString TQRPreview::saveAs(const QString &fileName, SaveFormat format)
+QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
 {
     QString error;
     switch (format) {
     case SaveFormat::Pdf:
-        error = qr::writePdf(fileName, m_pages);
+        error = printout::writePdf(fileName, m_pages);
         break;
     case SaveFormat::Text:
-        error = qr::writeText(fileName, m_pages);
+        error = printout::writeText(fileName, m_pages);
         break;
     case SaveFormat::PageFile:
-        error = qr::writePageFile(fileName, m_pages);
+        error = printout::writePageFile(fileName, m_pages);
         break;
     }
     return showResult(error);
 }
 
-QString TQRPreview::load()
+QString ReportPreview::load()
 {
     const QString fileName = fileNameHook()
         ? fileNameHook()(false)
@@ -418,26 +417,26 @@ QString TQRPreview::load()
     return loadFrom(fileName);
 }
 
-QString TQRPreview::loadFrom(const QString &fileName)
+QString ReportPreview::loadFrom(const QString &fileName)
 {
     QString ioError;
-    const qr::PageFileResult result = qr::readPageFile(fileName, &ioError);
+    const printout::PageFileResult result = printout::readPageFile(fileName, &ioError);
     if (!ioError.isEmpty())
         return showResult(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName, ioError));
     if (!result.ok())
-        return showResult(qr::pageFileErrorMessage(result.error));
+        return showResult(printout::pageFileErrorMessage(result.error));
     m_loadedFromFile = true;
     setPages(result.pages);
     return {};
 }
 
-void TQRPreview::closeEvent(QCloseEvent *event)
+void ReportPreview::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit closed();
 }
 
-void TQRPreview::resizeEvent(QResizeEvent *event)
+void ReportPreview::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateView();

@@ -1,4 +1,4 @@
-#include "tquickrep.h"
+#include "report.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -7,25 +7,25 @@
 #include <memory>
 
 #include "component.h"
-#include "tqrlabel.h"
-#include "tqrpreview.h"
-#include "tqrshape.h"
+#include "reportlabel.h"
+#include "reportpreview.h"
+#include "reportshape.h"
 
 namespace {
-TQuickRep::PreviewHook &previewHook()
+Report::PreviewHook &previewHook()
 {
-    static TQuickRep::PreviewHook hook;
+    static Report::PreviewHook hook;
     return hook;
 }
 
-qr::PageFont pageFont(const QFont &font)
+printout::PageFont pageFont(const QFont &font)
 {
     return {font.family(), font.pointSizeF(), font.bold(), font.italic()};
 }
 
 QRectF toMm(const QRectF &designBox)
 {
-    const double k = qr::MmPerDesignPixel;
+    const double k = printout::MmPerDesignPixel;
     return {designBox.left() * k, designBox.top() * k, designBox.width() * k, designBox.height() * k};
 }
 
@@ -47,44 +47,45 @@ private:
 };
 } // namespace
 
-TQuickRep::TQuickRep(QObject *owner)
-    : QObject(owner)
+Report::Report(QObject *owner)
+    : PageSource(owner)
 {
 }
 
-TQuickRep::~TQuickRep() = default;
+Report::~Report() = default;
 
-void TQuickRep::setPreviewHook(PreviewHook hook)
+void Report::setPreviewHook(PreviewHook hook)
 {
     previewHook() = std::move(hook);
 }
 
-qr::PreparedPage TQuickRep::prepareWithProgress(const std::function<void(int, int)> &progress)
+printout::PreparedPage Report::prepareWithProgress(const std::function<void(int, int)> &progress)
 {
-    qr::PreparedPage page;
-    page.paper = m_page.orientation == QPageLayout::Portrait ? m_page.paper : m_page.paper.transposed();
+    printout::PreparedPage page;
+    page.paper = m_pageSettings.orientation == QPageLayout::Portrait ? m_pageSettings.paper
+                                                                     : m_pageSettings.paper.transposed();
     const QObjectList parts = components::ownedComponents(this);
     const int total = int(parts.size());
-    QPointer<TQuickRep> self(this);
+    QPointer<Report> self(this);
     for (int i = 0; i < total; ++i) {
         if (progress) {
             progress(i, total);
             if (!self)
                 return page;
         }
-        if (const auto *label = qobject_cast<const TQRLabel *>(parts[i])) {
-            qr::PageItem item;
-            item.kind = qr::ItemKind::Text;
+        if (const auto *label = qobject_cast<const ReportLabel *>(parts[i])) {
+            printout::PageItem item;
+            item.kind = printout::ItemKind::Text;
             item.box = toMm(label->box());
             item.text = label->caption();
             item.font = pageFont(label->font());
-            item.align = (label->alignment() & Qt::AlignHCenter) ? qr::TextAlign::Center : qr::TextAlign::Left;
+            item.align = (label->alignment() & Qt::AlignHCenter) ? printout::TextAlign::Center : printout::TextAlign::Left;
             item.opaque = !label->transparent();
             page.items.append(item);
-        } else if (const auto *shape = qobject_cast<const TQRShape *>(parts[i])) {
-            qr::PageItem item;
-            item.kind = shape->shape() == TQRShape::Shape::Rectangle ? qr::ItemKind::Rectangle
-                                                                      : qr::ItemKind::HorizontalLine;
+        } else if (const auto *shape = qobject_cast<const ReportShape *>(parts[i])) {
+            printout::PageItem item;
+            item.kind = shape->shape() == ReportShape::Shape::Rectangle ? printout::ItemKind::Rectangle
+                                                                      : printout::ItemKind::HorizontalLine;
             item.box = toMm(shape->box());
             page.items.append(item);
         }
@@ -94,7 +95,7 @@ qr::PreparedPage TQuickRep::prepareWithProgress(const std::function<void(int, in
     return page;
 }
 
-std::optional<qr::PreparedPage> TQuickRep::prepare()
+std::optional<printout::PreparedPage> Report::prepare()
 {
     if (m_preparing)
         return std::nullopt;
@@ -102,23 +103,23 @@ std::optional<qr::PreparedPage> TQuickRep::prepare()
     return prepareWithProgress({});
 }
 
-void TQuickRep::Preview()
+void Report::showPreview()
 {
     if (m_preparing)
         return;
-    QPointer<TQuickRep> self(this);
+    QPointer<Report> self(this);
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
 
     // Owned here and deleted on the way out, not later: once the application has quit
     // no deferred deletion would run any more.
-    auto window = std::make_unique<TQRPreview>(this);
+    auto window = std::make_unique<ReportPreview>(this);
     window->setWindowTitle(m_reportTitle);
     window->showFilled();
     window->setPreparing(true);
     // Not a scope guard: the report may be deleted while events are processed, and then
     // nothing of it may be touched any more.
     m_preparing = true;
-    const qr::PreparedPage page = prepareWithProgress([&](int done, int total) {
+    const printout::PreparedPage page = prepareWithProgress([&](int done, int total) {
         window->setPreparingProgress(done, total);
         emit preparing(done, total);
         if (!self)
@@ -135,7 +136,7 @@ void TQuickRep::Preview()
     window->setPages({page});
 
     QEventLoop loop;
-    connect(window.get(), &TQRPreview::closed, &loop, &QEventLoop::quit);
+    connect(window.get(), &ReportPreview::closed, &loop, &QEventLoop::quit);
     if (previewHook())
         previewHook()(window.get());
     // The loop also ends when the application quits, which ends every running loop.

@@ -1,4 +1,4 @@
-#include "tqrpage.h"
+#include "preparedpage.h"
 
 #include <QFont>
 #include <QPaintDevice>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace qr {
+namespace printout {
 
 namespace {
 
@@ -98,4 +98,4 @@ QString pageText(const PreparedPage &page)
     return out;
 }
 
-} // namespace qr
+} // namespace printout
