@@ -22,6 +22,16 @@ constexpr int quadrantOf(int tooth) { return tooth / PositionsPerQuadrant; }
 constexpr int positionOf(int tooth) { return tooth % PositionsPerQuadrant + 1; }
 constexpr int cellIndex(int tooth, int row) { return tooth * RowCount + row; }
 
+// The tooth's two-digit number in the FDI notation: the quadrant's digit (1 upper right,
+// 2 upper left, 3 lower left, 4 lower right), then the position. The chart counts its
+// quadrants in another order (upper right, lower right, upper left, lower left); the
+// window names its tooth buttons by this number.
+constexpr int fdiNumber(int tooth)
+{
+    constexpr int QuadrantDigit[4] = {1, 4, 2, 3};
+    return QuadrantDigit[quadrantOf(tooth)] * 10 + positionOf(tooth);
+}
+
 // A caption read as a whole number: leading blanks skipped, an optional sign, then the
 // digits up to the first non-digit; no digits at all give 0. Far too many digits saturate.
 int captionNumber(QStringView caption);

@@ -33,9 +33,9 @@ TFormTooth::TFormTooth(ChartPage *report, QWidget *parent)
         connect(button, &FocusButton::clicked, this, [this, button] { BitBtn1Click(button); });
     }
     for (const chart::MarkCommand &command : chart::markCommands()) {
-        if (auto *item = findChild<QAction *>(QLatin1StringView(command.menuItem)))
+        if (auto *item = findChild<QAction *>(QLatin1StringView(command.action)))
             connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
-        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.speedButton)))
+        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.button)))
             connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
     connect(ui->FileExitItem, &QAction::triggered, this, &TFormTooth::FileExit);

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QSet>
+
 #include "testsupport.h"
 
 #include "chartmodel.h"
@@ -53,6 +55,41 @@ private slots:
         QCOMPARE(quadrantOf(18), 2);
         QCOMPARE(positionOf(18), 3);
         QCOMPARE(cellIndex(31, 2), 95);
+    }
+
+    void fdiNumbers_data()
+    {
+        QTest::addColumn<int>("tooth");
+        QTest::addColumn<int>("number");
+        QTest::newRow("upper right, first") << 0 << 11;
+        QTest::newRow("upper right, wisdom tooth") << 7 << 18;
+        QTest::newRow("lower right, first") << 8 << 41;
+        QTest::newRow("lower right, wisdom tooth") << 15 << 48;
+        QTest::newRow("upper left, first") << 16 << 21;
+        QTest::newRow("upper left, third") << 18 << 23;
+        QTest::newRow("lower left, first") << 24 << 31;
+        QTest::newRow("lower left, wisdom tooth") << 31 << 38;
+    }
+
+    void fdiNumbers()
+    {
+        QFETCH(int, tooth);
+        QFETCH(int, number);
+        QCOMPARE(fdiNumber(tooth), number);
+        QCOMPARE(fdiNumber(tooth) % 10, positionOf(tooth));
+    }
+
+    // Every tooth has a number of its own, from 11 to 48 without 9s and 0s.
+    void fdiNumbersAreDistinct()
+    {
+        QSet<int> numbers;
+        for (int tooth = 0; tooth < ToothCount; ++tooth) {
+            const int number = fdiNumber(tooth);
+            QVERIFY(number / 10 >= 1 && number / 10 <= 4);
+            QVERIFY(number % 10 >= 1 && number % 10 <= 8);
+            numbers.insert(number);
+        }
+        QCOMPARE(numbers.size(), ToothCount);
     }
 
     void binding()
@@ -110,7 +147,7 @@ private slots:
             {u16(u"\u041E\u0443"), 0, Qt::Key_Insert},
         };
         for (int i = 0; i < int(expected.size()); ++i)
-            QTest::newRow(markCommands()[i].handler)
+            QTest::newRow(markCommands()[i].id)
                 << i << std::get<0>(expected[i]) << std::get<1>(expected[i]) << std::get<2>(expected[i]);
     }
 

@@ -127,7 +127,7 @@ private slots:
         QTest::addColumn<QString>("where");
         for (int i = 0; i < int(markCommands().size()); ++i)
             for (const char *where : {"tooth", "age", "expert", "button", "menu"})
-                QTest::addRow("%s from %s", markCommands()[i].handler, where) << i << QString::fromLatin1(where);
+                QTest::addRow("%s from %s", markCommands()[i].id, where) << i << QString::fromLatin1(where);
     }
 
     void commands()
@@ -146,10 +146,10 @@ private slots:
 
         auto run = [&] {
             if (where == u"button")
-                QTest::mouseClick(window->findChild<GlyphButton *>(QLatin1StringView(command.speedButton)),
+                QTest::mouseClick(window->findChild<GlyphButton *>(QLatin1StringView(command.button)),
                                   Qt::LeftButton);
             else if (where == u"menu")
-                window->findChild<QAction *>(QLatin1StringView(command.menuItem))->trigger();
+                window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
             else
                 press(command.key);
         };
