@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "logomain.h"
+#include "chartwindow.h"
 #include "markcommands.h"
 #include "chartpage.h"
 #include "startup_common.h"

@@ -2,7 +2,7 @@
 // three long-lived objects in their order, the main window shown maximised, the loop.
 // The only additions are the report of the first paint and the time each step took.
 #include "application.h"
-#include "logomain.h"
+#include "chartwindow.h"
 
 #include "startup_common.h"
 

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "errorbox.h"
-#include "logomain.h"
+#include "chartwindow.h"
 #include "chartpage.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "application.h"
 #include "errorbox.h"
-#include "logomain.h"
+#include "chartwindow.h"
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "application.h"
-#include "logomain.h"
+#include "chartwindow.h"
 #include "reportpreview.h"
 #include "report.h"
 

@@ -9,7 +9,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "logomain.h"
+#include "chartwindow.h"
+#include "chartwindowtesting.h"
 #include "markcommands.h"
 #include "chartpage.h"
 #include "reporttesting.h"

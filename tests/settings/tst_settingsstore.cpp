@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "logomain.h"
+#include "chartwindow.h"
 #include "chartpage.h"
 #include "settingsstore.h"
 

@@ -7,7 +7,7 @@
 #include <QRawFont>
 #include <QScreen>
 
-#include "about.h"
+#include "aboutbox.h"
 #include "testsupport.h"
 #include "picturewidget.h"
 #include "autosizelabel.h"

@@ -1,4 +1,4 @@
-#include "logomain.h"
+#include "chartwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -7,16 +7,16 @@
 #include <QLocale>
 
 #include "ageestimate.h"
-#include "about.h"
+#include "aboutbox.h"
 #include "errorbox.h"
-#include "formdesign.h"
+#include "windowdesign.h"
 #include "chartpage.h"
 #include "settingsstore.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"
 #include "reportlabel.h"
 #include "glyphbutton.h"
-#include "ui_logomain.h"
+#include "ui_chartwindow.h"
 
 TFormTooth::TFormTooth(ChartPage *report, QWidget *parent)
     : QMainWindow(parent)

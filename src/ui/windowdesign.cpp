@@ -1,4 +1,4 @@
-#include "formdesign.h"
+#include "windowdesign.h"
 
 #include <QAbstractItemView>
 #include <QAction>

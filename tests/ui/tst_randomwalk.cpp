@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdio>
 
-#include "logomain.h"
+#include "chartwindow.h"
 #include "chartpage.h"
 #include "focusbutton.h"
 #include "autosizelabel.h"

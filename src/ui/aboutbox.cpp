@@ -1,12 +1,12 @@
-#include "about.h"
+#include "aboutbox.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 
-#include "formdesign.h"
-#include "ui_about.h"
+#include "windowdesign.h"
+#include "ui_aboutbox.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "formdesign.h"
-#include "logomain.h"
+#include "windowdesign.h"
+#include "chartwindow.h"
 #include "focusbutton.h"
 #include "toolband.h"
 #include "picturewidget.h"
@@ -826,4 +826,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_mainwindowlayout.moc"
+#include "tst_chartwindowlayout.moc"

@@ -1,13 +1,14 @@
 #include <QtTest>
 
 #include "testsupport.h"
+#include "chartwindowtesting.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "ageestimate.h"
-#include "logomain.h"
+#include "chartwindow.h"
 #include "markcommands.h"
 #include "chartpage.h"
 #include "focusbutton.h"
@@ -219,4 +220,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFormTooth)
-#include "tst_formtooth.moc"
+#include "tst_chartwindow.moc"
