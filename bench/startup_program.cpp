@@ -9,13 +9,13 @@
 int main(int argc, char **argv)
 {
     bench::Steps steps;
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     steps.mark("application");
     setCreationHook([&](const char *objectName) { steps.mark(QByteArray("before-").append(objectName).constData()); });
     Program program;
     steps.mark("created");
-    bench::FirstPaint watch(program.FormTooth.get(), [&] { return steps.painted(); });
-    program.FormTooth->showMaximized();
+    bench::FirstPaint watch(program.window.get(), [&] { return steps.painted(); });
+    program.window->showMaximized();
     steps.mark("shown");
     return app.exec();
 }

@@ -6,8 +6,8 @@
 #include <QPageLayout>
 #include <QString>
 
-#include "preparedpage.h"
 #include "pagefile.h"
+#include "preparedpage.h"
 
 class QPrinter;
 

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "windowdesign.h"
 #include "ui_aboutbox.h"
+#include "windowdesign.h"
 
 namespace {
 
@@ -20,14 +20,14 @@ QFont labelFont()
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget *parent)
+AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , ui(std::make_unique<Ui::AboutBox>())
+    , m_ui(std::make_unique<Ui::AboutBox>())
 {
     registerFontStandIns();
     loadPictures();
-    ui->setupUi(this);
+    m_ui->setupUi(this);
 
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(11);
@@ -37,14 +37,14 @@ TAboutBox::TAboutBox(QWidget *parent)
     setPalette(black);
     setFixedSize(437, 225);
 
-    ui->Label2->setCaption(authorLine());
-    for (AutoSizeLabel *label : {ui->Label1, ui->Label2}) {
+    m_ui->authorNames->setCaption(authorLine());
+    for (AutoSizeLabel *label : {m_ui->authorCaption, m_ui->authorNames}) {
         label->setFont(labelFont());
         QPalette maroon = label->palette();
         maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
         label->setPalette(maroon);
     }
-    ui->ProgramIcon->setPicture(QPixmap(QStringLiteral(":/pictures/about.bmp")));
+    m_ui->programPicture->setPicture(QPixmap(QStringLiteral(":/pictures/about.bmp")));
 
     // The OK glyph holds the normal and the disabled image; its bottom-left colour is left out.
     const QImage glyph(QStringLiteral(":/pictures/glyph_ok.bmp"));
@@ -55,20 +55,20 @@ TAboutBox::TAboutBox(QWidget *parent)
             for (int x = 0; x < normal.width(); ++x)
                 if (normal.pixel(x, y) == key)
                     normal.setPixel(x, y, 0);
-        ui->BitBtn1->setIcon(QIcon(QPixmap::fromImage(normal)));
-        ui->BitBtn1->setIconSize(normal.size());
+        m_ui->okButton->setIcon(QIcon(QPixmap::fromImage(normal)));
+        m_ui->okButton->setIconSize(normal.size());
     }
-    connect(ui->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutBox::~TAboutBox() = default;
+AboutBox::~AboutBox() = default;
 
-QString TAboutBox::authorLine()
+QString AboutBox::authorLine()
 {
     return QStringLiteral("Разработчики");
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent *event)
+void AboutBox::keyPressEvent(QKeyEvent *event)
 {
     // Without a cancel button Esc has nothing to press; the title bar's close button still works.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -78,7 +78,7 @@ void TAboutBox::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TAboutBox::showEvent(QShowEvent *event)
+void AboutBox::showEvent(QShowEvent *event)
 {
     if (!m_placed) {
         const QScreen *screen = QGuiApplication::primaryScreen();
@@ -96,7 +96,7 @@ void TAboutBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TAboutBox::hideEvent(QHideEvent *event)
+void AboutBox::hideEvent(QHideEvent *event)
 {
     m_lastPlace = pos();
     QDialog::hideEvent(event);

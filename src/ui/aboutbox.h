@@ -12,13 +12,13 @@ class AboutBox;
 // The About box: the program's authors beside a picture. A fixed dialog shown modally;
 // the OK button and Enter close it, Esc does not, as it has no cancel button. The first
 // showing centres it on the screen; later ones put it where the user left it.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
-    ~TAboutBox() override;
+    explicit AboutBox(QWidget *parent = nullptr);
+    ~AboutBox() override;
 
     // The text under "Программист:".
     static QString authorLine();
@@ -29,7 +29,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    std::unique_ptr<Ui::AboutBox> ui;
+    std::unique_ptr<Ui::AboutBox> m_ui;
     bool m_placed = false;
     QPoint m_lastPlace;
 };

@@ -6,141 +6,160 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include "ageestimate.h"
 #include "aboutbox.h"
-#include "errorbox.h"
-#include "windowdesign.h"
-#include "chartpage.h"
-#include "settingsstore.h"
-#include "focusbutton.h"
+#include "ageestimate.h"
 #include "autosizelabel.h"
-#include "reportlabel.h"
+#include "chartpage.h"
+#include "errorbox.h"
+#include "focusbutton.h"
 #include "glyphbutton.h"
+#include "reportlabel.h"
+#include "settingsstore.h"
 #include "ui_chartwindow.h"
+#include "windowdesign.h"
 
-TFormTooth::TFormTooth(ChartPage *report, QWidget *parent)
+ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     : QMainWindow(parent)
-    , ui(std::make_unique<Ui::FormTooth>())
-    , m_report(report)
+    , m_ui(std::make_unique<Ui::ChartWindow>())
+    , m_page(page)
 {
-    applyFormFont(this);
-    ui->setupUi(this);
-    applyFormDesign(this);
-    CurrentTooth = 0;
+    applyWindowFont(this);
+    m_ui->setupUi(this);
+    applyWindowDesign(this);
+    m_currentTooth = 0;
 
-    for (FocusButton *button : findChildren<FocusButton *>()) {
-        connect(button, &FocusButton::focusReceived, this, [this, button] { BitBtn1Click(button); });
-        connect(button, &FocusButton::clicked, this, [this, button] { BitBtn1Click(button); });
+    connectToothButtons();
+    connectMarkCommands();
+    connectActions();
+
+    // A failure while the window is being set up is shown, and the window still opens.
+    try {
+        setUpChart();
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
     }
+}
+
+ChartWindow::~ChartWindow() = default;
+
+QLineEdit *ChartWindow::ageField() const
+{
+    return m_ui->ageField;
+}
+
+QComboBox *ChartWindow::expertBox() const
+{
+    return m_ui->expertBox;
+}
+
+void ChartWindow::connectToothButtons()
+{
+    // A tooth is selected however its button gets the focus: a click, Tab, or the
+    // window's first activation.
+    for (FocusButton *button : findChildren<FocusButton *>()) {
+        connect(button, &FocusButton::focusReceived, this, [this, button] { selectTooth(button->tag()); });
+        connect(button, &FocusButton::clicked, this, [this, button] { selectTooth(button->tag()); });
+    }
+}
+
+void ChartWindow::connectMarkCommands()
+{
     for (const chart::MarkCommand &command : chart::markCommands()) {
         if (auto *item = findChild<QAction *>(QLatin1StringView(command.action)))
             connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
         if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.button)))
             connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
-    connect(ui->FileExitItem, &QAction::triggered, this, &TFormTooth::FileExit);
-    connect(ui->AboutItem, &QAction::triggered, this, &TFormTooth::About);
-    connect(ui->ToolButton1, &QToolButton::clicked, this, &TFormTooth::About);
-    connect(ui->ToolButton3, &QToolButton::clicked, this, &TFormTooth::ToolButton3Click);
-
-    // A failure while the window is being set up is shown, and the window still opens.
-    try {
-        FormCreate();
-    } catch (const std::exception &error) {
-        showErrorBox(QString::fromLocal8Bit(error.what()));
-    }
 }
 
-TFormTooth::~TFormTooth() = default;
-
-QLineEdit *TFormTooth::LabelAge() const
+void ChartWindow::connectActions()
 {
-    return ui->LabelAge;
+    connect(m_ui->actionExit, &QAction::triggered, this, &ChartWindow::exitProgram);
+    connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
+    connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
+    connect(m_ui->printToolButton, &QToolButton::clicked, this, &ChartWindow::openPrintPreview);
 }
 
-QComboBox *TFormTooth::ComboBox1() const
+void ChartWindow::setUpChart()
 {
-    return ui->ComboBox1;
-}
-
-void TFormTooth::FormCreate()
-{
-    ToothCells.fill(nullptr);
-    PrintCells.fill(nullptr);
-    chart::bindCells(this, QLatin1StringView("AutoSizeLabel"), ToothCells);
-    if (m_report)
-        chart::bindCells(m_report, QLatin1StringView("ReportLabel"), PrintCells);
-    for (AutoSizeLabel *cell : ToothCells)
+    // The cells are the labels of exactly these classes (not of one derived from them)
+    // that carry a tooth's tag; their design caption names their row.
+    m_toothCells.fill(nullptr);
+    m_printCells.fill(nullptr);
+    chart::bindCells(this, QLatin1StringView(AutoSizeLabel::staticMetaObject.className()), m_toothCells);
+    if (m_page)
+        chart::bindCells(m_page, QLatin1StringView(ReportLabel::staticMetaObject.className()), m_printCells);
+    for (AutoSizeLabel *cell : m_toothCells)
         if (cell)
             cell->setCaption(QString());
-    LoadExpertNames();
+    loadExpertNames();
 }
 
-void TFormTooth::LoadExpertNames()
+void ChartWindow::loadExpertNames()
 {
     if (const std::optional<QStringList> names = settings::readExpertNames()) {
-        ui->ComboBox1->clear();
-        ui->ComboBox1->addItems(*names);
+        m_ui->expertBox->clear();
+        m_ui->expertBox->addItems(*names);
     }
-    ui->ComboBox1->setCurrentIndex(0);
+    m_ui->expertBox->setCurrentIndex(0);
     // A name longer than the box shows its beginning, not its end.
-    ui->ComboBox1->lineEdit()->setCursorPosition(0);
+    m_ui->expertBox->lineEdit()->setCursorPosition(0);
 }
 
-void TFormTooth::BitBtn1Click(QObject *sender)
+void ChartWindow::selectTooth(int tooth)
 {
-    CurrentTooth = static_cast<FocusButton *>(sender)->tag();
+    m_currentTooth = tooth;
 }
 
-QString TFormTooth::cellText(int tooth, int row) const
+QString ChartWindow::cellText(int tooth, int row) const
 {
-    const AutoSizeLabel *cell = ToothCells[chart::cellIndex(tooth, row)];
+    const AutoSizeLabel *cell = m_toothCells[chart::cellIndex(tooth, row)];
     return cell ? cell->caption() : QString();
 }
 
-void TFormTooth::runMarkCommand(const chart::MarkCommand &command)
+void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
 {
-    if (CurrentTooth >= 0 && CurrentTooth < chart::ToothCount) {
-        if (AutoSizeLabel *cell = ToothCells[chart::cellIndex(CurrentTooth, command.row)])
+    if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
+        if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, command.row)])
             cell->setCaption(chart::toggledMark(cell->caption(), command.code));
     }
-    CalcAge();
+    updateAgeEstimate();
 }
 
-void TFormTooth::CalcAge()
+void ChartWindow::updateAgeEstimate()
 {
     const double age = chart::estimateAge([this](int tooth, int row) { return cellText(tooth, row); });
-    ui->LabelAge->setText(chart::formatGeneral(age, QLocale().decimalPoint()));
+    m_ui->ageField->setText(chart::formatGeneral(age, QLocale().decimalPoint()));
 }
 
-void TFormTooth::FileExit()
+void ChartWindow::exitProgram()
 {
     close();
 }
 
-void TFormTooth::About()
+void ChartWindow::showAbout()
 {
     if (m_aboutBox)
         m_aboutBox->exec();
 }
 
-void TFormTooth::ToolButton3Click()
+void ChartWindow::openPrintPreview()
 {
     // One page is prepared at a time: a press that comes meanwhile changes nothing.
-    if (!m_report || m_report->isPreparing())
+    if (!m_page || m_page->isPreparing())
         return;
     const QString title = settings::readReportTitle();
     if (!title.isEmpty())
-        m_report->titleLabel()->setCaption(title);
+        m_page->titleLabel()->setCaption(title);
     for (int i = 0; i < chart::CellCount; ++i)
-        if (PrintCells[i])
-            PrintCells[i]->setCaption(ToothCells[i] ? ToothCells[i]->caption() : QString());
-    m_report->ageLabel()->setCaption(ui->LabelAge->text());
-    m_report->expertLabel()->setCaption(ui->ComboBox1->currentText());
-    m_report->showPreview();
+        if (m_printCells[i])
+            m_printCells[i]->setCaption(m_toothCells[i] ? m_toothCells[i]->caption() : QString());
+    m_page->ageLabel()->setCaption(m_ui->ageField->text());
+    m_page->expertLabel()->setCaption(m_ui->expertBox->currentText());
+    m_page->showPreview();
 }
 
-void TFormTooth::closeEvent(QCloseEvent *event)
+void ChartWindow::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program without a question.
     event->accept();

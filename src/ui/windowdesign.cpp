@@ -13,12 +13,12 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include "autosizelabel.h"
 #include "chartmodel.h"
 #include "focusbutton.h"
-#include "toolband.h"
-#include "picturewidget.h"
-#include "autosizelabel.h"
 #include "glyphbutton.h"
+#include "picturewidget.h"
+#include "toolband.h"
 
 // The resources live in a static library: they must be pulled in by name.
 static void initPictureResources()
@@ -80,12 +80,18 @@ struct GlyphOf
 
 // F4 shares the red lamp of F3, F6 the waste bin of F5; Ins has no glyph.
 constexpr GlyphOf Glyphs[] = {
-    {"ButtonA", "glyph_lamp_yellow.bmp"},     {"ButtonB", "glyph_lamp_green.bmp"},
-    {"ButtonC", "glyph_lamp_red.bmp"},        {"SpeedButton1", "glyph_lamp_red.bmp"},
-    {"ButtonK", "glyph_bin.bmp"},             {"SpeedButton2", "glyph_bin.bmp"},
-    {"SpeedButton5", "glyph_basket.bmp"},     {"SpeedButton6", "glyph_text_window.bmp"},
-    {"SpeedButton8", "glyph_globe.bmp"},      {"SpeedButton7", "glyph_prohibition.bmp"},
-    {"SpeedButton9", "glyph_tools.bmp"},      {"SpeedButton10", "glyph_gears.bmp"},
+    {"wearAButton", "glyph_lamp_yellow.bmp"},
+    {"wearBButton", "glyph_lamp_green.bmp"},
+    {"wearCButton", "glyph_lamp_red.bmp"},
+    {"chipButton", "glyph_lamp_red.bmp"},
+    {"greyCrownButton", "glyph_bin.bmp"},
+    {"yellowCrownButton", "glyph_bin.bmp"},
+    {"facetButton", "glyph_basket.bmp"},
+    {"plasticButton", "glyph_text_window.bmp"},
+    {"rootButton", "glyph_globe.bmp"},
+    {"absentButton", "glyph_prohibition.bmp"},
+    {"fillingButton", "glyph_tools.bmp"},
+    {"cariesButton", "glyph_gears.bmp"},
 };
 
 QPixmap picture(const char *file)
@@ -113,7 +119,7 @@ public:
 
 void applyFonts(QMainWindow *window)
 {
-    for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
+    for (const char *name : {"upperRightCaption", "upperLeftCaption", "lowerRightCaption", "lowerLeftCaption"})
         if (auto *label = child<AutoSizeLabel>(window, name))
             label->setFont(designFont("Times New Roman", 16, true));
     for (AutoSizeLabel *label : window->findChildren<AutoSizeLabel *>())
@@ -125,30 +131,30 @@ void applyFonts(QMainWindow *window)
         button->setFont(designFont("Arial", 19, true));
         setTextColour(button, QPalette::ButtonText, QColor(0, 0, 255));
     }
-    if (auto *expert = child<AutoSizeLabel>(window, "Label36")) {
+    if (auto *expert = child<AutoSizeLabel>(window, "expertCaption")) {
         expert->setFont(designFont("MS Sans Serif", 19, true));
         setTextColour(expert, QPalette::WindowText, QColor(0, 0, 128));
     }
-    if (auto *age = child<AutoSizeLabel>(window, "Label29")) {
+    if (auto *age = child<AutoSizeLabel>(window, "ageCaption")) {
         age->setFont(designFont("Times New Roman", 27, true));
         setTextColour(age, QPalette::WindowText, QColor(0, 0, 255));
     }
-    if (auto *field = child<QLineEdit>(window, "LabelAge"))
+    if (auto *field = child<QLineEdit>(window, "ageField"))
         field->setFont(designFont("System", 16, true));
-    if (auto *experts = child<QComboBox>(window, "ComboBox1"))
+    if (auto *experts = child<QComboBox>(window, "expertBox"))
         experts->setItemDelegate(new FixedRowHeight(experts));
 }
 
 void applyPictures(QMainWindow *window)
 {
     window->setWindowIcon(QIcon(QStringLiteral(":/pictures/quarnelis.ico")));
-    if (auto *background = child<PictureWidget>(window, "Image1")) {
+    if (auto *background = child<PictureWidget>(window, "background")) {
         background->setPicture(picture("stone_green.bmp"));
         background->setTransparent(true);
     }
-    if (auto *strip = child<PictureWidget>(window, "Image2"))
+    if (auto *strip = child<PictureWidget>(window, "buttonStrip"))
         strip->setPicture(picture("stone_brown.bmp"));
-    if (auto *band = child<ToolBand>(window, "CoolBar1"))
+    if (auto *band = child<ToolBand>(window, "toolBand"))
         band->setBitmap(picture("coolbar.bmp"));
     for (const GlyphOf &glyph : Glyphs)
         if (auto *button = child<GlyphButton>(window, glyph.button))
@@ -156,7 +162,7 @@ void applyPictures(QMainWindow *window)
 
     const QPixmap normal = picture("imagelist_normal.png");
     const QPixmap hot = picture("imagelist_hot.png");
-    const std::pair<const char *, int> toolButtons[] = {{"ToolButton1", 0}, {"ToolButton3", 1}};
+    const std::pair<const char *, int> toolButtons[] = {{"aboutToolButton", 0}, {"printToolButton", 1}};
     for (const auto &[name, index] : toolButtons) {
         if (auto *button = child<QToolButton>(window, name)) {
             // The hot picture shows while the pointer is over the flat button.
@@ -172,7 +178,8 @@ void applyPictures(QMainWindow *window)
 void applyFrames(QMainWindow *window)
 {
     // Frames are etched in the classic three-dimensional colours, whatever the style's own.
-    for (const char *name : {"Bevel1", "Bevel2", "Bevel3", "Bevel4", "ToolButton4", "ToolButton2"}) {
+    for (const char *name : {"upperRightFrame", "lowerRightFrame", "upperLeftFrame", "lowerLeftFrame",
+                             "aboutSeparator", "printSeparator"}) {
         if (auto *frame = child<QFrame>(window, name)) {
             QPalette palette = frame->palette();
             palette.setColor(QPalette::Dark, QColor(128, 128, 128));
@@ -234,13 +241,13 @@ QString toothAccessibleName(int tooth)
     return QStringLiteral("Зуб %1, %2, %3").arg(position).arg(side, jaw);
 }
 
-void applyFormFont(QMainWindow *window)
+void applyWindowFont(QMainWindow *window)
 {
     registerFontStandIns();
     window->setFont(designFont("System", 13, false));
 }
 
-void applyFormDesign(QMainWindow *window)
+void applyWindowDesign(QMainWindow *window)
 {
     registerFontStandIns();
     loadPictures();

@@ -7,12 +7,12 @@ class QString;
 // heights, text colours, pictures, glyphs, the tool bar's pictures, the window's icon
 // and its bounds when it is not maximised. It also names each tooth button for screen
 // readers. Nothing here changes what a control does.
-void applyFormDesign(QMainWindow *window);
+void applyWindowDesign(QMainWindow *window);
 
 // The main window's own font ("System", 13 px), which every control without a font of its
 // own takes. It is set before the controls are made: the menu bar and the edit fields measure
 // their text as soon as they are made and again at every font change.
-void applyFormFont(QMainWindow *window);
+void applyWindowFont(QMainWindow *window);
 
 // Registers the stand-ins for fonts that the design asks for by their Windows names,
 // so that every platform picks the same faces: DejaVu Sans for "System" and

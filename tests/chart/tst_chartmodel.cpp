@@ -4,9 +4,9 @@
 
 #include "testsupport.h"
 
+#include "autosizelabel.h"
 #include "chartmodel.h"
 #include "markcommands.h"
-#include "autosizelabel.h"
 
 
 using testsupport::u16;

@@ -4,11 +4,11 @@
 #include <QPainter>
 #include <QSet>
 
-#include "component.h"
 #include "chartpage.h"
-#include "reporttesting.h"
+#include "component.h"
 #include "reportlabel.h"
 #include "reportshape.h"
+#include "reporttesting.h"
 
 using namespace reporttesting;
 

@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "chartpage.h"
+#include "pagefile.h"
 #include "reportlabel.h"
 #include "reporttesting.h"
-#include "pagefile.h"
 
 using namespace reporttesting;
 using printout::PageFileError;

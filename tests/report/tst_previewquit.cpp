@@ -10,8 +10,8 @@
 
 #include "application.h"
 #include "chartwindow.h"
-#include "reportpreview.h"
 #include "report.h"
+#include "reportpreview.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ void check(bool ok, const char *what)
         ++failures;
 }
 
-TFormTooth *mainWindow()
+ChartWindow *mainWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<TFormTooth *>(widget))
+        if (auto *window = qobject_cast<ChartWindow *>(widget))
             return window;
     return nullptr;
 }
@@ -36,7 +36,7 @@ TFormTooth *mainWindow()
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
 
     // Two presses of "Печать", the second from inside the first preview; the second
     // preview closes the main window, as a user would by Alt+X, while both wait.
@@ -44,24 +44,24 @@ int main(int argc, char **argv)
     QStringList returns;
     Report::setPreviewHook([&](ReportPreview *) {
         ++shown;
-        TFormTooth *window = mainWindow();
+        ChartWindow *window = mainWindow();
         if (!window)
             return;
         if (shown == 1) {
-            window->findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
+            window->findChild<QToolButton *>(QStringLiteral("printToolButton"))->click();
             returns << QStringLiteral("second press returned");
         } else {
             window->close();
         }
     });
     QTimer::singleShot(0, &app, [&] {
-        TFormTooth *window = mainWindow();
+        ChartWindow *window = mainWindow();
         check(window != nullptr, "the main window is up");
         if (!window) {
             QCoreApplication::quit();
             return;
         }
-        window->findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
+        window->findChild<QToolButton *>(QStringLiteral("printToolButton"))->click();
         returns << QStringLiteral("first press returned");
         check(ReportPreview::liveCount() == 0, "no preview window is left once the presses have returned");
     });

@@ -9,16 +9,16 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include "autosizelabel.h"
+#include "chartpage.h"
 #include "chartwindow.h"
 #include "chartwindowtesting.h"
-#include "markcommands.h"
-#include "chartpage.h"
-#include "reporttesting.h"
 #include "focusbutton.h"
-#include "autosizelabel.h"
-#include "reportlabel.h"
+#include "markcommands.h"
 #include "pagefile.h"
+#include "reportlabel.h"
 #include "reportpreview.h"
+#include "reporttesting.h"
 
 using namespace reporttesting;
 
@@ -32,7 +32,7 @@ private:
     QTemporaryDir configDir;
     QTemporaryDir work;
     std::unique_ptr<ChartPage> report;
-    std::unique_ptr<TFormTooth> window;
+    std::unique_ptr<ChartWindow> window;
     std::function<void(ReportPreview *)> onPreview;
     QList<printout::PreparedPage> shown;
     QStringList messages;
@@ -58,7 +58,7 @@ private:
 
     void mark(int tooth, const QString &code)
     {
-        auto *button = window->findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        auto *button = window->findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(window->currentTooth(), tooth);
@@ -69,7 +69,7 @@ private:
     printout::PreparedPage print()
     {
         const qsizetype before = shown.size();
-        window->ToolButton3Click();
+        window->openPrintPreview();
         if (shown.size() != before + 1)
             return {};
         return shown.last();
@@ -97,7 +97,7 @@ private:
             QCOMPARE(preview->saveAs(pdf, ReportPreview::SaveFormat::Pdf), QString());
             preview->close();
         };
-        window->ToolButton3Click();
+        window->openPrintPreview();
         if (qEnvironmentVariableIsSet("QUARNELIS_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("QUARNELIS_KEEP_PDF"));
         return readPdfWords(pdf);
@@ -164,9 +164,9 @@ private slots:
         };
         for (const Marked &m : marks)
             mark(m.tooth, m.code);
-        const QString age = window->LabelAge()->text();
+        const QString age = window->ageField()->text();
         QVERIFY(age != QLatin1String("0"));
-        window->ComboBox1()->setEditText(u16(u"Иванов И.И."));
+        window->expertBox()->setEditText(u16(u"Иванов И.И."));
 
         const PdfWords pdf = pdfOfPage(QStringLiteral("filled.pdf"));
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -246,7 +246,7 @@ private slots:
             for (int row = 0; row < 3; ++row)
                 QCOMPARE(cellOnPage(page, tooth, row), QString());
         QCOMPARE(textAt(page, 408, 560), QStringLiteral("0"));
-        QCOMPARE(textAt(page, 592, 864), window->ComboBox1()->currentText());
+        QCOMPARE(textAt(page, 592, 864), window->expertBox()->currentText());
         QVERIFY(textAt(page, 592, 864) != QLatin1String("Fio"));
         QCOMPARE(textAt(page, 64, 800), u16(u"О - зуб отсутствует"));
         // The window's chart is only read.
@@ -293,11 +293,11 @@ private slots:
         QFETCH(QString, age);
         QFETCH(QString, expert);
         mark(3, u16(u"Кр"));
-        window->LabelAge()->setText(age);
-        window->ComboBox1()->setEditText(expert);
+        window->ageField()->setText(age);
+        window->expertBox()->setEditText(expert);
         const printout::PreparedPage page = print();
         // A line edit keeps one line: what it shows is what is printed.
-        QCOMPARE(textAt(page, 408, 560), window->LabelAge()->text());
+        QCOMPARE(textAt(page, 408, 560), window->ageField()->text());
         QCOMPARE(textAt(page, 592, 864), expert);
         QVERIFY(page.items.size() == 166);
     }
@@ -337,7 +337,7 @@ private slots:
                 firstWindow = preview;
                 events << QStringLiteral("first shown");
                 mark(9, u16(u"К"));
-                window->ToolButton3Click();
+                window->openPrintPreview();
                 events << QStringLiteral("second returned");
                 QCOMPARE(ReportPreview::liveCount(), 1);
                 // The first window still shows the page it was opened with.
@@ -350,7 +350,7 @@ private slots:
                 preview->close();
             }
         };
-        window->ToolButton3Click();
+        window->openPrintPreview();
         events << QStringLiteral("first returned");
         QCOMPARE(events, QStringList({QStringLiteral("first shown"), QStringLiteral("second shown"),
                                       QStringLiteral("second returned"), QStringLiteral("first returned")}));
@@ -363,7 +363,7 @@ private slots:
     // A press that comes while the page is being prepared changes no caption and opens nothing.
     void pressWhilePreparingDoesNothing()
     {
-        window->LabelAge()->setText(QStringLiteral("40"));
+        window->ageField()->setText(QStringLiteral("40"));
         int presses = 0;
         connect(report.get(), &Report::preparing, this, [&] {
             if (presses++ == 0) {
@@ -374,9 +374,9 @@ private slots:
                         preview = candidate;
                 QVERIFY(preview && preview->isVisible());
                 QVERIFY(preview->isPreparingShown());
-                window->LabelAge()->setText(QStringLiteral("99"));
+                window->ageField()->setText(QStringLiteral("99"));
                 mark(4, u16(u"Пл"));
-                window->ToolButton3Click();
+                window->openPrintPreview();
                 QCOMPARE(report->ageLabel()->caption(), QStringLiteral("40"));
             }
         });
@@ -444,7 +444,7 @@ private slots:
     void pageFileRoundTrip()
     {
         mark(20, u16(u"Кж"));
-        window->ComboBox1()->setEditText(u16(u"Эксперт № 1"));
+        window->expertBox()->setEditText(u16(u"Эксперт № 1"));
         const QString first = work.filePath(QStringLiteral("first.pdf"));
         const QString second = work.filePath(QStringLiteral("second.pdf"));
         const QString pageFile = work.filePath(QStringLiteral("page.qrp"));
@@ -484,7 +484,7 @@ private slots:
         QVERIFY(lines.contains(u16(u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ ЛЕВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ")));
         QVERIFY(lines.contains(u16(u"8 7 6 5 4 3 2 1 1 2 3 4 5 6 7 8")));
         QVERIFY(lines.contains(u16(u"Кж")));
-        QVERIFY(lines.contains(u16(u"ВОЗРАСТ: ") + window->LabelAge()->text()));
+        QVERIFY(lines.contains(u16(u"ВОЗРАСТ: ") + window->ageField()->text()));
         QVERIFY(lines.contains(u16(u"Судебно-медицинский эксперт Эксперт № 1")));
         QVERIFY(lines.indexOf(u16(u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"))
                 < lines.indexOf(u16(u"Судебно-медицинский эксперт Эксперт № 1")));

@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 
 #include "chartpage.h"
-#include "reporttesting.h"
-#include "reportlabel.h"
 #include "printing.h"
+#include "reportlabel.h"
+#include "reporttesting.h"
 
 using namespace reporttesting;
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "chartwindow.h"
 #include "chartpage.h"
+#include "chartwindow.h"
 #include "settingsstore.h"
 
 namespace {
@@ -100,9 +100,9 @@ void TestSettingsStore::expertList()
     else if (setup == u"directory")
         QVERIFY(QDir().mkpath(settingsPath()));
 
-    ChartPage report;
-    TFormTooth window(&report);
-    const QComboBox *box = window.ComboBox1();
+    ChartPage page;
+    ChartWindow window(&page);
+    const QComboBox *box = window.expertBox();
     QCOMPARE(itemsOf(box), expected);
     QCOMPARE(box->currentIndex(), expected.isEmpty() ? -1 : 0);
     QCOMPARE(box->currentText(), expected.value(0));

@@ -14,10 +14,10 @@ namespace testsupport {
 
 // Creates the page and then the main window (its creation binds the page's cells),
 // shows the window and waits until it is active. False when it never became active.
-inline bool openChartWindow(std::unique_ptr<ChartPage> &page, std::unique_ptr<TFormTooth> &window)
+inline bool openChartWindow(std::unique_ptr<ChartPage> &page, std::unique_ptr<ChartWindow> &window)
 {
     page = std::make_unique<ChartPage>();
-    window = std::make_unique<TFormTooth>(page.get());
+    window = std::make_unique<ChartWindow>(page.get());
     window->show();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window.get());

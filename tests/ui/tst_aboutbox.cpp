@@ -8,9 +8,9 @@
 #include <QScreen>
 
 #include "aboutbox.h"
-#include "testsupport.h"
-#include "picturewidget.h"
 #include "autosizelabel.h"
+#include "picturewidget.h"
+#include "testsupport.h"
 
 // The About box: its layout, and how it opens, closes and keeps its place.
 
@@ -23,7 +23,7 @@ class TestAboutBox : public QObject
 
 private:
     std::unique_ptr<QWidget> owner;
-    TAboutBox *box = nullptr;
+    AboutBox *box = nullptr;
 
     template <typename T = QWidget>
     T *control(const char *name) const
@@ -47,7 +47,7 @@ private slots:
         owner->resize(400, 300);
         owner->show();
         QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
-        box = new TAboutBox(owner.get());
+        box = new AboutBox(owner.get());
         // Labels take the size of their captions once polished, as just before the box is first shown.
         box->ensurePolished();
     }
@@ -82,11 +82,11 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("bounds");
         // Width -1: a label that takes the width of its text.
-        QTest::newRow("Panel1") << "Panel1" << "AboutBox" << QRect(8, 8, 425, 177);
-        QTest::newRow("ProgramIcon") << "ProgramIcon" << "Panel1" << QRect(1, 1, 184, 175);
-        QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(208, 48, -1, -1);
-        QTest::newRow("Label2") << "Label2" << "Panel1" << QRect(288, 88, -1, -1);
-        QTest::newRow("BitBtn1") << "BitBtn1" << "AboutBox" << QRect(168, 192, 105, 25);
+        QTest::newRow("panel") << "panel" << "AboutBox" << QRect(8, 8, 425, 177);
+        QTest::newRow("programPicture") << "programPicture" << "panel" << QRect(1, 1, 184, 175);
+        QTest::newRow("authorCaption") << "authorCaption" << "panel" << QRect(208, 48, -1, -1);
+        QTest::newRow("authorNames") << "authorNames" << "panel" << QRect(288, 88, -1, -1);
+        QTest::newRow("okButton") << "okButton" << "AboutBox" << QRect(168, 192, 105, 25);
     }
 
     void controls()
@@ -104,7 +104,7 @@ private slots:
 
     void panelIsLowered()
     {
-        auto *panel = control<QFrame>("Panel1");
+        auto *panel = control<QFrame>("panel");
         QVERIFY(panel);
         QCOMPARE(panel->frameShadow(), QFrame::Sunken);
         QCOMPARE(panel->frameShape(), QFrame::Panel);
@@ -114,7 +114,7 @@ private slots:
 
     void pictureIsStretched()
     {
-        auto *picture = control<PictureWidget>("ProgramIcon");
+        auto *picture = control<PictureWidget>("programPicture");
         QVERIFY(picture);
         QCOMPARE(picture->picture().size(), QSize(240, 180));
         QVERIFY(!picture->transparent());
@@ -130,8 +130,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Label1") << "Label1" << u16(u"Программист:");
-        QTest::newRow("Label2") << "Label2" << TAboutBox::authorLine();
+        QTest::newRow("authorCaption") << "authorCaption" << u16(u"Программист:");
+        QTest::newRow("authorNames") << "authorNames" << AboutBox::authorLine();
     }
 
     void labels()
@@ -159,7 +159,7 @@ private slots:
 
     void okButton()
     {
-        auto *ok = control<QPushButton>("BitBtn1");
+        auto *ok = control<QPushButton>("okButton");
         QVERIFY(ok);
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QVERIFY(ok->isDefault());
@@ -187,7 +187,7 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(int, result);
         showBox();
-        QCOMPARE(QApplication::focusWidget(), control("BitBtn1"));
+        QCOMPARE(QApplication::focusWidget(), control("okButton"));
         box->setResult(-1);
         if (how == u"esc")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -198,7 +198,7 @@ private slots:
         else if (how == u"space")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         else if (how == u"click")
-            QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
+            QTest::mouseClick(control("okButton"), Qt::LeftButton);
         else
             QVERIFY(box->close() == closes);
         QTRY_COMPARE(box->isVisible(), !closes);

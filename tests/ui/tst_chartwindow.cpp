@@ -1,40 +1,40 @@
 #include <QtTest>
 
-#include "testsupport.h"
 #include "chartwindowtesting.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "ageestimate.h"
-#include "chartwindow.h"
-#include "markcommands.h"
-#include "chartpage.h"
-#include "focusbutton.h"
 #include "autosizelabel.h"
-#include "reportlabel.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "focusbutton.h"
 #include "glyphbutton.h"
+#include "markcommands.h"
+#include "reportlabel.h"
 
 
 using testsupport::u16;
 using namespace chart;
 
 // The main window driven as a user drives it: focus, Tab, the command keys, the buttons.
-class TestFormTooth : public QObject
+class TestChartWindow : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ChartPage> report;
-    std::unique_ptr<TFormTooth> window;
+    std::unique_ptr<ChartPage> page;
+    std::unique_ptr<ChartWindow> window;
 
     FocusButton *toothButton(int tooth) const
     {
-        return window->findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        return window->findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
     }
     QString cell(int tooth, int row) const { return window->toothCells()[cellIndex(tooth, row)]->caption(); }
-    QString age() const { return window->LabelAge()->text(); }
+    QString age() const { return window->ageField()->text(); }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget();
@@ -47,13 +47,13 @@ private slots:
     {
         QLocale::setDefault(QLocale::c());
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        QVERIFY(testsupport::openChartWindow(report, window));
+        QVERIFY(testsupport::openChartWindow(page, window));
     }
 
     void cleanup()
     {
         window.reset();
-        report.reset();
+        page.reset();
     }
 
     void startsBlankWithFocusOnFirstTooth()
@@ -92,13 +92,13 @@ private slots:
             press(Qt::Key_Tab);
         QCOMPARE(window->currentTooth(), 31);
         press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window->LabelAge());
+        QCOMPARE(QApplication::focusWidget(), window->ageField());
         QCOMPARE(window->currentTooth(), 31);
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), toothButton(0));
         QCOMPARE(window->currentTooth(), 0);
         press(Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), window->LabelAge());
+        QCOMPARE(QApplication::focusWidget(), window->ageField());
         press(Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(window->currentTooth(), 31);
         for (int i = 0; i < 24; ++i)
@@ -115,9 +115,9 @@ private slots:
         QTest::mouseRelease(toothButton(25), Qt::LeftButton);
         QCOMPARE(window->currentTooth(), 25);
         // Clicking into the expert list or the age field leaves the tooth selected.
-        QTest::mouseClick(window->ComboBox1()->lineEdit(), Qt::LeftButton);
+        QTest::mouseClick(window->expertBox()->lineEdit(), Qt::LeftButton);
         QCOMPARE(window->currentTooth(), 25);
-        QTest::mouseClick(window->LabelAge(), Qt::LeftButton);
+        QTest::mouseClick(window->ageField(), Qt::LeftButton);
         QCOMPARE(window->currentTooth(), 25);
     }
 
@@ -139,11 +139,11 @@ private slots:
         const int tooth = 13;
         QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
         if (where == u"age")
-            QTest::mouseClick(window->LabelAge(), Qt::LeftButton);
+            QTest::mouseClick(window->ageField(), Qt::LeftButton);
         if (where == u"expert")
-            QTest::mouseClick(window->ComboBox1()->lineEdit(), Qt::LeftButton);
+            QTest::mouseClick(window->expertBox()->lineEdit(), Qt::LeftButton);
         QWidget *focusBefore = QApplication::focusWidget();
-        const QString expertBefore = window->ComboBox1()->currentText();
+        const QString expertBefore = window->expertBox()->currentText();
 
         auto run = [&] {
             if (where == u"button")
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(age(), formatGeneral(expected, QStringLiteral(".")));
         QCOMPARE(QApplication::focusWidget(), focusBefore);
         QCOMPARE(window->currentTooth(), tooth);
-        QCOMPARE(window->ComboBox1()->currentText(), expertBefore);
+        QCOMPARE(window->expertBox()->currentText(), expertBefore);
 
         run();
         QCOMPARE(cell(tooth, command.row), QString());
@@ -187,7 +187,7 @@ private slots:
 
     void typedAgeIsReplacedByNextCommand()
     {
-        window->LabelAge()->setText(QStringLiteral("55 лет"));
+        window->ageField()->setText(QStringLiteral("55 лет"));
         QTest::mouseClick(toothButton(7), Qt::LeftButton);
         press(Qt::Key_F1);
         QCOMPARE(age(), QStringLiteral("38.78"));
@@ -205,19 +205,19 @@ private slots:
 
     void designExpertEntriesWithoutSettings()
     {
-        QCOMPARE(window->ComboBox1()->count(), 4);
-        QCOMPARE(window->ComboBox1()->currentIndex(), 0);
-        QCOMPARE(window->ComboBox1()->currentText(), window->ComboBox1()->itemText(0));
+        QCOMPARE(window->expertBox()->count(), 4);
+        QCOMPARE(window->expertBox()->currentIndex(), 0);
+        QCOMPARE(window->expertBox()->currentText(), window->expertBox()->itemText(0));
     }
 
     void altXCloses()
     {
-        QSignalSpy closed(window.get(), &TFormTooth::closed);
+        QSignalSpy closed(window.get(), &ChartWindow::closed);
         press(Qt::Key_X, Qt::AltModifier);
         QCOMPARE(closed.count(), 1);
         QVERIFY(!window->isVisible());
     }
 };
 
-QTEST_MAIN(TestFormTooth)
+QTEST_MAIN(TestChartWindow)
 #include "tst_chartwindow.moc"

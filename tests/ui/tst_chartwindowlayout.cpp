@@ -17,14 +17,14 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "windowdesign.h"
+#include "autosizelabel.h"
 #include "chartwindow.h"
 #include "focusbutton.h"
-#include "toolband.h"
-#include "picturewidget.h"
-#include "autosizelabel.h"
 #include "glyphbutton.h"
+#include "picturewidget.h"
 #include "splitterbar.h"
+#include "toolband.h"
+#include "windowdesign.h"
 
 // The main window's layout at 96 dots per inch, the fonts and pictures it shows, what
 // resizing and the splitter do, and a screenshot for a person to look at.
@@ -70,6 +70,14 @@ struct DesignFont
     const char *standIn;
 };
 
+// A tooth button is named by the tooth's FDI number: the quadrant's digit (1 upper right,
+// 4 lower right, 2 upper left, 3 lower left, in the chart's order) and the position.
+QString toothButtonName(int tooth)
+{
+    const int quadrantDigit[] = {1, 4, 2, 3};
+    return QStringLiteral("tooth%1%2").arg(quadrantDigit[tooth / 8]).arg(tooth % 8 + 1);
+}
+
 constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb Blue = qRgb(0, 0, 255);
 constexpr QRgb Navy = qRgb(0, 0, 128);
@@ -86,12 +94,12 @@ const DesignFont SystemWindow{"System", 13, false, Black, "DejaVu Sans"};
 
 Q_DECLARE_METATYPE(DesignFont)
 
-class TestMainWindowLayout : public QObject
+class TestChartWindowLayout : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFormTooth> window;
+    std::unique_ptr<ChartWindow> window;
 
     template <typename T = QWidget>
     T *control(const QString &name) const
@@ -145,7 +153,7 @@ private slots:
     void init()
     {
         QLocale::setDefault(QLocale::c());
-        window = std::make_unique<TFormTooth>(nullptr);
+        window = std::make_unique<ChartWindow>(nullptr);
         // Labels take the size of their captions once polished, as just before the window is first shown.
         window->ensurePolished();
     }
@@ -162,7 +170,7 @@ private slots:
         const QList<QSize> iconSizes = window->windowIcon().availableSizes();
         QVERIFY2(iconSizes.contains(QSize(32, 32)), "the window icon is 32 x 32");
         QCOMPARE(window->pos(), QPoint(0, 2));
-        QCOMPARE(window->menuBar()->objectName(), QStringLiteral("MenuTooth"));
+        QCOMPARE(window->menuBar()->objectName(), QStringLiteral("menuBar"));
 
         showRestored();
         QCOMPARE(client()->size(), QSize(793, 518));
@@ -178,22 +186,22 @@ private slots:
             const char *name;
             int x, y, w, h;
         } rows[] = {
-            {"CoolBar1", 0, 0, 793, 45},        {"Image2", 0, 45, 793, 84},
-            {"Splitter1", 0, 129, 793, 3},      {"Image1", 0, 132, 793, 386},
-            {"ToolBar1", 9, 0, 776, 41},
-            {"ButtonA", 6, 50, 83, 33},         {"ButtonB", 6, 90, 83, 33},
-            {"ButtonC", 93, 50, 76, 33},        {"SpeedButton1", 93, 90, 116, 33},
-            {"ButtonK", 245, 50, 140, 33},      {"SpeedButton2", 216, 90, 169, 33},
-            {"SpeedButton5", 387, 50, 130, 33}, {"SpeedButton6", 387, 90, 130, 33},
-            {"SpeedButton8", 522, 50, 130, 33}, {"SpeedButton7", 522, 90, 130, 33},
-            {"SpeedButton9", 656, 50, 137, 33}, {"SpeedButton10", 656, 90, 137, 33},
-            {"SpeedButton3", 176, 50, 65, 33},
-            {"Bevel1", 16, 144, 370, 161},      {"Bevel2", 16, 312, 370, 161},
-            {"Bevel3", 400, 144, 370, 161},     {"Bevel4", 400, 312, 370, 161},
-            {"Label1", 40, 152, -1, -1},        {"Label3", 40, 320, -1, -1},
-            {"Label2", 432, 152, -1, -1},       {"Label4", 432, 320, -1, -1},
-            {"Label36", 21, 484, -1, -1},       {"ComboBox1", 128, 484, 113, 24},
-            {"Label29", 272, 480, -1, -1},      {"LabelAge", 416, 482, 121, 24},
+            {"toolBand", 0, 0, 793, 45},             {"buttonStrip", 0, 45, 793, 84},
+            {"splitter", 0, 129, 793, 3},            {"background", 0, 132, 793, 386},
+            {"toolBar", 9, 0, 776, 41},
+            {"wearAButton", 6, 50, 83, 33},          {"wearBButton", 6, 90, 83, 33},
+            {"wearCButton", 93, 50, 76, 33},         {"chipButton", 93, 90, 116, 33},
+            {"greyCrownButton", 245, 50, 140, 33},   {"yellowCrownButton", 216, 90, 169, 33},
+            {"facetButton", 387, 50, 130, 33},       {"plasticButton", 387, 90, 130, 33},
+            {"rootButton", 522, 50, 130, 33},        {"absentButton", 522, 90, 130, 33},
+            {"fillingButton", 656, 50, 137, 33},     {"cariesButton", 656, 90, 137, 33},
+            {"removedButton", 176, 50, 65, 33},
+            {"upperRightFrame", 16, 144, 370, 161},  {"lowerRightFrame", 16, 312, 370, 161},
+            {"upperLeftFrame", 400, 144, 370, 161},  {"lowerLeftFrame", 400, 312, 370, 161},
+            {"upperRightCaption", 40, 152, -1, -1},  {"lowerRightCaption", 40, 320, -1, -1},
+            {"upperLeftCaption", 432, 152, -1, -1},  {"lowerLeftCaption", 432, 320, -1, -1},
+            {"expertCaption", 21, 484, -1, -1},      {"expertBox", 128, 484, 113, 24},
+            {"ageCaption", 272, 480, -1, -1},        {"ageField", 416, 482, 121, 24},
         };
         for (const auto &row : rows)
             QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.x, row.y, row.w, row.h);
@@ -204,10 +212,9 @@ private slots:
         const int tops[] = {172, 340, 172, 340};
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
             for (int position = 1; position <= 8; ++position) {
-                const int k = quadrant * 8 + position;
                 const int left = quadrant < 2 ? rightLefts[position - 1] : leftLefts[position - 1];
-                const QByteArray name = "BitBtn" + QByteArray::number(k);
-                QTest::newRow(name.constData()) << QString::fromLatin1(name) << QRect(left, tops[quadrant], 40, 25);
+                const QString name = toothButtonName(quadrant * 8 + position - 1);
+                QTest::newRow(qPrintable(name)) << name << QRect(left, tops[quadrant], 40, 25);
             }
         }
     }
@@ -230,10 +237,10 @@ private slots:
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("about") << "ToolButton1" << 0 << 93 << u16(u"О программе");
-        QTest::newRow("separator after about") << "ToolButton4" << 93 << 8 << QString();
-        QTest::newRow("print") << "ToolButton3" << 101 << 93 << u16(u"Печать");
-        QTest::newRow("separator after print") << "ToolButton2" << 194 << 8 << QString();
+        QTest::newRow("about") << "aboutToolButton" << 0 << 93 << u16(u"О программе");
+        QTest::newRow("separator after about") << "aboutSeparator" << 93 << 8 << QString();
+        QTest::newRow("print") << "printToolButton" << 101 << 93 << u16(u"Печать");
+        QTest::newRow("separator after print") << "printSeparator" << 194 << 8 << QString();
     }
 
     void toolBarButtons()
@@ -244,7 +251,7 @@ private slots:
         QFETCH(QString, caption);
         QWidget *item = control(name);
         QVERIFY(item);
-        QCOMPARE(item->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
+        QCOMPARE(item->parentWidget()->objectName(), QStringLiteral("toolBar"));
         QCOMPARE(item->x(), left);
         QCOMPARE(item->width(), width);
         if (auto *button = qobject_cast<QToolButton *>(item)) {
@@ -316,19 +323,19 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<DesignFont>("design");
-        for (const char *name : {"Label1", "Label2", "Label3", "Label4"})
+        for (const char *name : {"upperRightCaption", "upperLeftCaption", "lowerRightCaption", "lowerLeftCaption"})
             QTest::newRow(name) << QString::fromLatin1(name) << TimesCaption;
-        for (const char *name : {"ButtonA", "ButtonB", "ButtonC", "SpeedButton1", "ButtonK", "SpeedButton2",
-                                 "SpeedButton5", "SpeedButton6", "SpeedButton8", "SpeedButton7", "SpeedButton9",
-                                 "SpeedButton10", "SpeedButton3"})
+        for (const char *name : {"wearAButton", "wearBButton", "wearCButton", "chipButton", "greyCrownButton", "yellowCrownButton",
+                                 "facetButton", "plasticButton", "rootButton", "absentButton", "fillingButton",
+                                 "cariesButton", "removedButton"})
             QTest::newRow(name) << QString::fromLatin1(name) << TimesStrip;
-        for (const char *name : {"BitBtn1", "BitBtn8", "BitBtn9", "BitBtn17", "BitBtn32"})
+        for (const char *name : {"tooth11", "tooth18", "tooth41", "tooth21", "tooth38"})
             QTest::newRow(name) << QString::fromLatin1(name) << ArialTooth;
-        QTest::newRow("Label36") << "Label36" << SansExpert;
-        QTest::newRow("Label29") << "Label29" << TimesAge;
-        QTest::newRow("LabelAge") << "LabelAge" << SystemField;
-        QTest::newRow("ComboBox1") << "ComboBox1" << SystemWindow;
-        QTest::newRow("ToolButton1") << "ToolButton1" << SystemWindow;
+        QTest::newRow("expertCaption") << "expertCaption" << SansExpert;
+        QTest::newRow("ageCaption") << "ageCaption" << TimesAge;
+        QTest::newRow("ageField") << "ageField" << SystemField;
+        QTest::newRow("expertBox") << "expertBox" << SystemWindow;
+        QTest::newRow("aboutToolButton") << "aboutToolButton" << SystemWindow;
         // Every cell label, through the table the window keeps of them.
         for (int i = 0; i < 96; i += 7)
             QTest::addRow("cell %d", i) << QStringLiteral("cell:%1").arg(i) << TimesStrip;
@@ -400,16 +407,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("tabStop");
         QTest::addColumn<bool>("takesFocus");
-        QTest::newRow("tooth button") << "BitBtn1" << true << true;
-        QTest::newRow("last tooth button") << "BitBtn32" << true << true;
-        QTest::newRow("age field") << "LabelAge" << true << true;
-        QTest::newRow("expert list") << "ComboBox1" << false << true;
-        QTest::newRow("speed button F1") << "ButtonA" << false << false;
-        QTest::newRow("speed button Ins") << "SpeedButton3" << false << false;
-        QTest::newRow("speed button F12") << "SpeedButton10" << false << false;
-        QTest::newRow("about tool") << "ToolButton1" << false << false;
-        QTest::newRow("print tool") << "ToolButton3" << false << false;
-        QTest::newRow("splitter") << "Splitter1" << false << false;
+        QTest::newRow("tooth button") << "tooth11" << true << true;
+        QTest::newRow("last tooth button") << "tooth38" << true << true;
+        QTest::newRow("age field") << "ageField" << true << true;
+        QTest::newRow("expert list") << "expertBox" << false << true;
+        QTest::newRow("speed button F1") << "wearAButton" << false << false;
+        QTest::newRow("speed button Ins") << "removedButton" << false << false;
+        QTest::newRow("speed button F12") << "cariesButton" << false << false;
+        QTest::newRow("about tool") << "aboutToolButton" << false << false;
+        QTest::newRow("print tool") << "printToolButton" << false << false;
+        QTest::newRow("splitter") << "splitter" << false << false;
     }
 
     void focusPolicies()
@@ -428,16 +435,16 @@ private slots:
         showRestored();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        control("BitBtn1")->setFocus(Qt::OtherFocusReason);
+        control("tooth11")->setFocus(Qt::OtherFocusReason);
         QStringList walked;
         for (int i = 0; i < 33; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             walked << QApplication::focusWidget()->objectName();
         }
         QStringList expected;
-        for (int k = 2; k <= 32; ++k)
-            expected << QStringLiteral("BitBtn%1").arg(k);
-        expected << QStringLiteral("LabelAge") << QStringLiteral("BitBtn1");
+        for (int tooth = 1; tooth < 32; ++tooth)
+            expected << toothButtonName(tooth);
+        expected << QStringLiteral("ageField") << QStringLiteral("tooth11");
         QCOMPARE(walked, expected);
     }
 
@@ -448,17 +455,20 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("shortcuts");
-        QTest::newRow("file") << "FileMenu" << u16(u"&Файл") << QStringList{"FileExitItem"}
+        QTest::newRow("file") << "fileMenu" << u16(u"&Файл") << QStringList{"actionExit"}
                               << QStringList{u16(u"&Выход")} << QStringList{"Alt+X"};
-        QTest::newRow("edit") << "N1" << u16(u"&Редактирование")
-                              << QStringList{"A1", "B1", "C1", "N9", "N2", "N10", "N3", "N4", "N5", "N6", "N7", "N8", "N11"}
+        QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
+                              << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
+                                             "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
+                                             "actionRoot", "actionAbsent", "actionFilling", "actionCaries",
+                                             "actionRemoved"}
                               << QStringList{u16(u"A - норм. зуб"), u16(u"B - норм. зуб"), u16(u"C - норм. зуб"),
                                              u16(u"Скол"), u16(u"Коронка серая"), u16(u"Коронка желтая"),
                                              u16(u"Фасетка"), u16(u"Пластмасс."), u16(u"Корень"),
                                              u16(u"Отсутсвует"), u16(u"Пломба"), u16(u"Кариес"),
                                              u16(u"Отсутсвует-удален")}
                               << QStringList{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Ins"};
-        QTest::newRow("help") << "Help1" << u16(u"&Помощь") << QStringList{"AboutItem"}
+        QTest::newRow("help") << "helpMenu" << u16(u"&Помощь") << QStringList{"actionAbout"}
                               << QStringList{u16(u"&О программе")} << QStringList{QString()};
     }
 
@@ -486,7 +496,7 @@ private slots:
 
     void expertListRows()
     {
-        auto *experts = control<QComboBox>("ComboBox1");
+        auto *experts = control<QComboBox>("expertBox");
         QVERIFY(experts);
         QVERIFY(experts->isEditable());
         QVERIFY(experts->count() > 0);
@@ -509,19 +519,19 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("hasGlyph");
         QTest::addColumn<QString>("sameGlyphAs");
-        QTest::newRow("F1") << "ButtonA" << "F1 - A" << true << QString();
-        QTest::newRow("F2") << "ButtonB" << "F2 - B" << true << QString();
-        QTest::newRow("F3") << "ButtonC" << "F3 - C" << true << QString();
-        QTest::newRow("F4") << "SpeedButton1" << u16(u"F4 - Скол ") << true << "ButtonC";
-        QTest::newRow("F5") << "ButtonK" << u16(u"F5-Корон.сер.") << true << QString();
-        QTest::newRow("F6") << "SpeedButton2" << u16(u"F6-Корон.желт.") << true << "ButtonK";
-        QTest::newRow("F7") << "SpeedButton5" << u16(u"F7 - Фасетка") << true << QString();
-        QTest::newRow("F8") << "SpeedButton6" << u16(u"F8 - Пластм.") << true << QString();
-        QTest::newRow("F9") << "SpeedButton8" << u16(u"F9 - Корень") << true << QString();
-        QTest::newRow("F10") << "SpeedButton7" << u16(u"F10-Отсутсв") << true << QString();
-        QTest::newRow("F11") << "SpeedButton9" << u16(u"F11 -Пломба") << true << QString();
-        QTest::newRow("F12") << "SpeedButton10" << u16(u"F12 - Кариес") << true << QString();
-        QTest::newRow("Ins") << "SpeedButton3" << u16(u"Ins-Оу") << false << QString();
+        QTest::newRow("F1") << "wearAButton" << "F1 - A" << true << QString();
+        QTest::newRow("F2") << "wearBButton" << "F2 - B" << true << QString();
+        QTest::newRow("F3") << "wearCButton" << "F3 - C" << true << QString();
+        QTest::newRow("F4") << "chipButton" << u16(u"F4 - Скол ") << true << "wearCButton";
+        QTest::newRow("F5") << "greyCrownButton" << u16(u"F5-Корон.сер.") << true << QString();
+        QTest::newRow("F6") << "yellowCrownButton" << u16(u"F6-Корон.желт.") << true << "greyCrownButton";
+        QTest::newRow("F7") << "facetButton" << u16(u"F7 - Фасетка") << true << QString();
+        QTest::newRow("F8") << "plasticButton" << u16(u"F8 - Пластм.") << true << QString();
+        QTest::newRow("F9") << "rootButton" << u16(u"F9 - Корень") << true << QString();
+        QTest::newRow("F10") << "absentButton" << u16(u"F10-Отсутсв") << true << QString();
+        QTest::newRow("F11") << "fillingButton" << u16(u"F11 -Пломба") << true << QString();
+        QTest::newRow("F12") << "cariesButton" << u16(u"F12 - Кариес") << true << QString();
+        QTest::newRow("Ins") << "removedButton" << u16(u"Ins-Оу") << false << QString();
     }
 
     void speedButtons()
@@ -556,7 +566,8 @@ private slots:
     // F4 shows the picture of F3 and F6 that of F5; every other glyph is a picture of its own.
     void glyphsDifferExceptSharedOnes()
     {
-        const QSet<QString> sharing{QStringLiteral("ButtonC+SpeedButton1"), QStringLiteral("ButtonK+SpeedButton2")};
+        const QSet<QString> sharing{QStringLiteral("wearCButton+chipButton"),
+                                     QStringLiteral("greyCrownButton+yellowCrownButton")};
         QList<GlyphButton *> buttons;
         for (GlyphButton *button : window->findChildren<GlyphButton *>())
             if (!button->glyph().isNull())
@@ -683,9 +694,9 @@ private slots:
 
     void backgroundPictures()
     {
-        auto *background = control<PictureWidget>("Image1");
-        auto *strip = control<PictureWidget>("Image2");
-        auto *band = control<ToolBand>("CoolBar1");
+        auto *background = control<PictureWidget>("background");
+        auto *strip = control<PictureWidget>("buttonStrip");
+        auto *band = control<ToolBand>("toolBand");
         QVERIFY(background && strip && band);
         QVERIFY(background->transparent());
         QVERIFY(!strip->transparent());
@@ -714,7 +725,7 @@ private slots:
         QCOMPARE(toothAccessibleName(tooth), name);
         if (tooth < 0 || tooth > 31)
             return;
-        auto *button = control<FocusButton>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        auto *button = control<FocusButton>(toothButtonName(tooth));
         QVERIFY(button);
         QCOMPARE(button->accessibleName(), name);
         // Nothing visible changes: the caption is still the position's digit.
@@ -741,11 +752,11 @@ private slots:
         window->resize(clientSize.width(), clientSize.height() + window->menuBar()->height());
         QTRY_COMPARE(client()->size(), clientSize);
         const int w = clientSize.width();
-        QCOMPARE(control("CoolBar1")->geometry(), QRect(0, 0, w, 45));
-        QCOMPARE(control("Image2")->geometry(), QRect(0, 45, w, 84));
-        QCOMPARE(control("Splitter1")->geometry(), QRect(0, 129, w, 3));
-        QCOMPARE(control("Image1")->geometry(), QRect(0, 132, w, clientSize.height() - 132));
-        QCOMPARE(control("ToolBar1")->width(), w - 17);
+        QCOMPARE(control("toolBand")->geometry(), QRect(0, 0, w, 45));
+        QCOMPARE(control("buttonStrip")->geometry(), QRect(0, 45, w, 84));
+        QCOMPARE(control("splitter")->geometry(), QRect(0, 129, w, 3));
+        QCOMPARE(control("background")->geometry(), QRect(0, 132, w, clientSize.height() - 132));
+        QCOMPARE(control("toolBar")->width(), w - 17);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
     }
@@ -755,10 +766,10 @@ private slots:
         window->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_VERIFY(client()->width() > 793);
-        QCOMPARE(control("Image1")->width(), client()->width());
-        QCOMPARE(control("CoolBar1")->width(), client()->width());
-        QCOMPARE(control("BitBtn32")->pos(), QPoint(700, 340));
-        QCOMPARE(control("LabelAge")->pos(), QPoint(416, 482));
+        QCOMPARE(control("background")->width(), client()->width());
+        QCOMPARE(control("toolBand")->width(), client()->width());
+        QCOMPARE(control("tooth38")->pos(), QPoint(700, 340));
+        QCOMPARE(control("ageField")->pos(), QPoint(416, 482));
         grab(window.get(), QStringLiteral("mainwindow-maximised.png"));
     }
 
@@ -780,18 +791,18 @@ private slots:
         for (QWidget *widget : designPlacedControls())
             before.insert(widget, widget->geometry());
 
-        QWidget *splitter = control("Splitter1");
+        QWidget *splitter = control("splitter");
         QCOMPARE(splitter->cursor().shape(), Qt::SizeVerCursor);
         const int startY = splitter->mapToGlobal(QPoint(0, 1)).y();
         sendMouse(splitter, QEvent::MouseButtonPress, startY, Qt::LeftButton);
         sendMouse(splitter, QEvent::MouseMove, startY + drag, Qt::LeftButton);
         sendMouse(splitter, QEvent::MouseButtonRelease, startY + drag, Qt::NoButton);
 
-        QCOMPARE(control("Image2")->height(), stripHeight);
+        QCOMPARE(control("buttonStrip")->height(), stripHeight);
         QCOMPARE(splitter->y(), 45 + stripHeight);
-        QCOMPARE(control("Image1")->y(), 45 + stripHeight + 3);
-        QCOMPARE(control("Image1")->height(), 518 - 45 - stripHeight - 3);
-        QCOMPARE(control("CoolBar1")->geometry(), QRect(0, 0, 793, 45));
+        QCOMPARE(control("background")->y(), 45 + stripHeight + 3);
+        QCOMPARE(control("background")->height(), 518 - 45 - stripHeight - 3);
+        QCOMPARE(control("toolBand")->geometry(), QRect(0, 0, 793, 45));
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
     }
@@ -821,7 +832,7 @@ int main(int argc, char **argv)
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
-    TestMainWindowLayout test;
+    TestChartWindowLayout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdio>
 
-#include "chartwindow.h"
-#include "chartpage.h"
-#include "focusbutton.h"
 #include "autosizelabel.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "focusbutton.h"
 
 // A long random walk over the main window as a person drives it: Tab, Shift+Tab, the
 // thirteen command keys and mouse clicks on tooth buttons. After every step the cells,
@@ -156,19 +156,19 @@ private slots:
 
         QLocale::setDefault(locale);
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        ChartPage report;
-        TFormTooth window(&report);
+        ChartPage page;
+        ChartWindow window(&page);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         std::array<FocusButton *, Teeth> buttons{};
         for (int tooth = 0; tooth < Teeth; ++tooth) {
-            buttons[tooth] = window.findChild<FocusButton *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+            buttons[tooth] = window.findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
             QVERIFY(buttons[tooth]);
         }
         auto widgetAt = [&](int focus) -> QWidget * {
-            return focus < Teeth ? static_cast<QWidget *>(buttons[focus]) : window.LabelAge();
+            return focus < Teeth ? static_cast<QWidget *>(buttons[focus]) : window.ageField();
         };
 
         Model model;
@@ -232,7 +232,7 @@ private slots:
                                                  .append(where)
                                                  .constData());
             }
-            const QString age = window.LabelAge()->text();
+            const QString age = window.ageField()->text();
             const QString expectedAge = model.ageText(separator);
             QVERIFY2(age == expectedAge,
                      QStringLiteral("age field '%1', expected '%2'; ").arg(age, expectedAge).toUtf8().append(where).constData());
