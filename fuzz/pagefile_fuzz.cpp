@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the page file loader. A file it accepts must save back to
 // the very same bytes and must draw without trouble; anything else it must refuse with
-// a message. Built with clang -fsanitize=fuzzer,address by scripts/test.d/40-fuzz-pagefile.sh.
+// a message. Built by CMake with QUARNELIS_BUILD_FUZZERS; scripts/test.d/40-fuzz-pagefile.sh
+// builds and runs it.
 
 #include <QGuiApplication>
 #include <QImage>
