@@ -23,14 +23,14 @@
 #include <optional>
 #include <vector>
 
-#include "logomain.h"
+#include "autosizelabel.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "focusbutton.h"
 #include "markcommands.h"
-#include "prform.h"
+#include "printing.h"
+#include "reportpreview.h"
 #include "startup_common.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
-#include "tqrpreview.h"
-#include "tqrprinting.h"
 
 namespace {
 
@@ -121,9 +121,9 @@ struct StartupResult {
 // The program's steps in order, each timed from the end of the one before.
 const std::pair<const char *, const char *> ProgramSteps[] = {
     {"application", "the application object"},
-    {"before-PrToothForm", "(nothing)"},
-    {"before-FormTooth", "the report (TPrToothForm)"},
-    {"before-AboutBox", "the main window (TFormTooth)"},
+    {"before-chartPage", "(nothing)"},
+    {"before-chartWindow", "the page (ChartPage)"},
+    {"before-aboutBox", "the main window (ChartWindow)"},
     {"created", "the About box"},
     {"shown", "showing the main window"},
     {"painted", "the first paint"},
@@ -221,7 +221,7 @@ void printSteps(const char *label, const StartupResult &r)
         for (const auto &[key, text] : ProgramSteps)
             if (step == key)
                 name = text;
-        if (step != "before-PrToothForm")
+        if (step != "before-chartPage")
             std::printf(" %s %.1f ms;", name, stats.median);
     }
     std::printf("\n");
@@ -232,8 +232,8 @@ void printSteps(const char *label, const StartupResult &r)
 
 // The main window, in this process, on the offscreen platform.
 struct Window {
-    TPrToothForm report;
-    TFormTooth window{&report};
+    ChartPage page;
+    ChartWindow window{&page};
 };
 
 Stats measureMarking(Window &w, int presses)
@@ -242,15 +242,16 @@ Stats measureMarking(Window &w, int presses)
     us.reserve(size_t(presses));
     QRandomGenerator random(7);
     const auto &commands = chart::markCommands();
-    QLineEdit *age = w.window.LabelAge();
+    QLineEdit *age = w.window.ageField();
     for (int i = 0; i < presses; ++i) {
         // Move to a random tooth, untimed, now and then.
         if (i % 8 == 0) {
-            auto *button = w.window.findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(random.bounded(1, 25)));
+            const int tooth = random.bounded(0, 24);
+            auto *button = w.window.findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
             QTest::mouseClick(button, Qt::LeftButton);
         }
         const chart::MarkCommand &command = commands[random.bounded(int(commands.size()))];
-        TLabel *cell = w.window.toothCells()[chart::cellIndex(w.window.currentTooth(), command.row)];
+        AutoSizeLabel *cell = w.window.toothCells()[chart::cellIndex(w.window.currentTooth(), command.row)];
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
@@ -281,7 +282,8 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     // A full chart: every tooth with a status, a filling and caries.
     const auto &commands = chart::markCommands();
     for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
-        QTest::mouseClick(w.window.findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1)), Qt::LeftButton);
+        auto *button = w.window.findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
+        QTest::mouseClick(button, Qt::LeftButton);
         w.window.runMarkCommand(commands[size_t(tooth % 10)]);
         w.window.runMarkCommand(commands[10]);
         w.window.runMarkCommand(commands[11]);
@@ -292,33 +294,33 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     // "Печать": from the press to the preview window showing the prepared page.
     QElapsedTimer clock;
     double shownAfter = -1;
-    TQuickRep::setPreviewHook([&](TQRPreview *preview) {
+    Report::setPreviewHook([&](ReportPreview *preview) {
         shownAfter = msSince(clock);
         preview->close();
     });
     for (int run = 0; run <= runs; ++run) {
         shownAfter = -1;
         clock.start();
-        w.window.ToolButton3Click();
+        w.window.openPrintPreview();
         if (shownAfter < 0) {
             std::printf("  page: the print command showed no preview\n");
             return std::nullopt;
         }
         (run == 0 ? result.firstPreviewMs : previewMs.emplace_back()) = shownAfter;
     }
-    TQuickRep::setPreviewHook({});
+    Report::setPreviewHook({});
 
     const QString pdf = workDir + QStringLiteral("/page.pdf");
     for (int run = 0; run <= runs; ++run) {
         clock.start();
-        const std::optional<qr::PreparedPage> page = w.report.prepare();
+        const std::optional<printout::PreparedPage> page = w.page.prepare();
         const double prepared = msSince(clock);
         if (!page || page->items.isEmpty()) {
             std::printf("  page: nothing was prepared\n");
             return std::nullopt;
         }
         clock.start();
-        const QString failure = qr::writePdf(pdf, {*page});
+        const QString failure = printout::writePdf(pdf, {*page});
         const double written = msSince(clock);
         if (!failure.isEmpty()) {
             std::printf("  page: %s\n", qPrintable(failure));

@@ -2,20 +2,20 @@
 // three long-lived objects in their order, the main window shown maximised, the loop.
 // The only additions are the report of the first paint and the time each step took.
 #include "application.h"
-#include "logomain.h"
+#include "chartwindow.h"
 
 #include "startup_common.h"
 
 int main(int argc, char **argv)
 {
     bench::Steps steps;
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     steps.mark("application");
     setCreationHook([&](const char *objectName) { steps.mark(QByteArray("before-").append(objectName).constData()); });
     Program program;
     steps.mark("created");
-    bench::FirstPaint watch(program.FormTooth.get(), [&] { return steps.painted(); });
-    program.FormTooth->showMaximized();
+    bench::FirstPaint watch(program.window.get(), [&] { return steps.painted(); });
+    program.window->showMaximized();
     steps.mark("shown");
     return app.exec();
 }

@@ -7,7 +7,9 @@ option(QUARNELIS_HARDENING "Harden the optimised builds on Linux" ON)
 if(QUARNELIS_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
         AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-    foreach(target quarnelis_core quarnelis)
+    # Every library the program is linked from, and the program.
+    foreach(target quarnelis_components quarnelis_settings quarnelis_chart quarnelis_report
+            quarnelis_ui quarnelis_app quarnelis)
         target_compile_options(${target} PRIVATE
             "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
     endforeach()

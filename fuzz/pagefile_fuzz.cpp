@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the page file loader. A file it accepts must save back to
 // the very same bytes and must draw without trouble; anything else it must refuse with
-// a message. Built with clang -fsanitize=fuzzer,address by scripts/test.d/40-fuzz-pagefile.sh.
+// a message. Built by CMake with QUARNELIS_BUILD_FUZZERS; scripts/test.d/40-fuzz-pagefile.sh
+// builds and runs it.
 
 #include <QGuiApplication>
 #include <QImage>
@@ -9,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tqrpagefile.h"
+#include "pagefile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -21,15 +22,15 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const qr::PageFileResult result = qr::loadPageFile(bytes);
+    const printout::PageFileResult result = printout::loadPageFile(bytes);
     if (!result.ok()) {
-        if (!result.pages.isEmpty() || qr::pageFileErrorMessage(result.error).isEmpty()) {
+        if (!result.pages.isEmpty() || printout::pageFileErrorMessage(result.error).isEmpty()) {
             std::fprintf(stderr, "refused without a message, or with pages\n");
             std::abort();
         }
         return 0;
     }
-    const std::optional<QByteArray> again = qr::savePageFile(result.pages);
+    const std::optional<QByteArray> again = printout::savePageFile(result.pages);
     if (!again || *again != bytes) {
         std::fprintf(stderr, "an accepted file does not save back to the same bytes\n");
         std::abort();
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size)
     QImage image(216, 280, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (const qr::PreparedPage &page : result.pages)
-        qr::drawPage(painter, page, 1.0);
+    for (const printout::PreparedPage &page : result.pages)
+        printout::drawPage(painter, page, 1.0);
     return 0;
 }

@@ -3,21 +3,26 @@
 # seeds in the tree stay as they are. An input that crashes, leaks, hangs or breaks
 # the target's checks is kept under the build directory.
 #
-# run_fuzzer <name> <what, for the summary> <Qt module> <max input bytes> <timeout s> \
-#            <include dir> <sources...>
+# The targets come from a build directory of their own, configured with clang and
+# QUARNELIS_BUILD_FUZZERS, which builds them and the libraries they link instrumented.
+#
+# run_fuzzer <name> <what, for the summary> <max input bytes> <timeout s>
 run_fuzzer() {
-    local name=$1 what=$2 module=$3 max_len=$4 timeout=$5 include=$6
-    shift 6
+    local name=$1 what=$2 max_len=$3 timeout=$4
     local seconds=${FUZZ_SECONDS:-30}
     local dir="$BUILD_DIR/fuzz-$name"
+    local build=${FUZZ_BUILD_DIR:-$BUILD_DIR-fuzz}
     mkdir -p "$dir/corpus" "$dir/artifacts"
 
-    local qt_flags
-    read -r -a qt_flags <<<"$(pkg-config --cflags --libs "$module")"
-    clang++-14 -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$include" "$ROOT/fuzz/${name}_fuzz.cpp" "$@" "${qt_flags[@]}" -o "$dir/${name}_fuzz"
+    if ! cmake -S "$ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++-14 \
+            -DQUARNELIS_BUILD_FUZZERS=ON -DQUARNELIS_BUILD_TESTS=OFF >"$dir/build.log" 2>&1 ||
+        ! cmake --build "$build" --parallel "$(nproc)" --target "${name}_fuzz" >>"$dir/build.log" 2>&1; then
+        tail -n 40 "$dir/build.log"
+        echo "$what fuzzing: FAILED to build, see $dir/build.log"
+        return 1
+    fi
 
-    if "$dir/${name}_fuzz" "$dir/corpus" "$ROOT/fuzz/corpus/$name" \
+    if "$build/fuzz/${name}_fuzz" "$dir/corpus" "$ROOT/fuzz/corpus/$name" \
         -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/fuzz.log" 2>&1 </dev/null; then
         local runs

@@ -5,5 +5,4 @@ source "$(dirname "$0")/../common.sh"
 source "$ROOT/scripts/fuzzing.sh"
 ensure_packages "$ROOT/scripts/deps/print.txt"
 
-run_fuzzer pagefile "page file" Qt6Gui 16384 10 "$ROOT/src/components" \
-    "$ROOT/src/components/tqrpagefile.cpp" "$ROOT/src/components/tqrpage.cpp"
+run_fuzzer pagefile "page file" 16384 10

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the settings-file parser (Qt Core alone: the parser lives in its own file for this).
+# Fuzzes the settings-file parser, which the settings library holds with Qt Core alone.
 source "$(dirname "$0")/../common.sh"
 source "$ROOT/scripts/fuzzing.sh"
 ensure_packages "$ROOT/scripts/deps/windows.txt"
 
-run_fuzzer settings "settings" Qt6Core 70000 5 "$ROOT/src/app" "$ROOT/src/app/settingsfile.cpp"
+run_fuzzer settings "settings" 70000 5

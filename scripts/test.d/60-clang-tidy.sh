@@ -11,13 +11,15 @@ started=$(date +%s)
 mkdir -p "$dir"
 if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         -DQUARNELIS_BUILD_TESTS=OFF >"$log" 2>&1 ||
-    ! cmake --build "$dir" --target quarnelis_core_autogen quarnelis_autogen >>"$log" 2>&1; then
+    ! cmake --build "$dir" --target quarnelis_components_autogen quarnelis_settings_autogen \
+        quarnelis_chart_autogen quarnelis_report_autogen quarnelis_ui_autogen quarnelis_app_autogen \
+        quarnelis_autogen >>"$log" 2>&1; then
     tail -n 30 "$log"
     echo "clang-tidy: FAILED to configure, see $log"
     exit 1
 fi
 
-files='/src/(app|chart|components|report)/[^/]*\.cpp$'
+files='/src/(app|chart|components|report|settings|ui)/[^/]*\.cpp$'
 count=$(grep -cE "\"file\": \"[^\"]*${files%\$}\"" "$dir/compile_commands.json" || true)
 status=0
 run-clang-tidy-14 -p "$dir" -quiet -j "$(nproc)" "$files" >>"$log" 2>&1 || status=1

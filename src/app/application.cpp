@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "about.h"
+#include "aboutbox.h"
+#include "chartpage.h"
+#include "chartwindow.h"
 #include "errorbox.h"
-#include "logomain.h"
-#include "prform.h"
 
 namespace {
 CreationHook &creationHook()
@@ -26,7 +26,7 @@ void setCreationHook(CreationHook hook)
     creationHook() = std::move(hook);
 }
 
-TApplication::TApplication(int &argc, char **argv)
+Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quarnelis"));
@@ -34,7 +34,7 @@ TApplication::TApplication(int &argc, char **argv)
     setQuitOnLastWindowClosed(false);
 }
 
-bool TApplication::notify(QObject *receiver, QEvent *event)
+bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
@@ -46,33 +46,33 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
 
 Program::Program()
 {
-    aboutToCreate("PrToothForm");
-    PrToothForm = std::make_unique<TPrToothForm>();
-    aboutToCreate("FormTooth");
-    FormTooth = std::make_unique<TFormTooth>(PrToothForm.get());
-    aboutToCreate("AboutBox");
-    AboutBox = std::make_unique<TAboutBox>(FormTooth.get());
-    FormTooth->setAboutBox(AboutBox.get());
+    aboutToCreate("chartPage");
+    page = std::make_unique<ChartPage>();
+    aboutToCreate("chartWindow");
+    window = std::make_unique<ChartWindow>(page.get());
+    aboutToCreate("aboutBox");
+    aboutBox = std::make_unique<AboutBox>(window.get());
+    window->setAboutBox(aboutBox.get());
 }
 
-// The main window goes before the report whose cells it points at.
+// The main window goes before the page whose cells it points at.
 Program::~Program()
 {
-    AboutBox.reset();
-    FormTooth.reset();
-    PrToothForm.reset();
+    aboutBox.reset();
+    window.reset();
+    page.reset();
 }
 
-int runProgram(TApplication &app)
+int runProgram(Application &app)
 {
     try {
         Program program;
         // exit(), not quit(): quitting would first ask every other window to close,
         // and one that declines (a busy preview) would keep the program alive.
         QObject::connect(
-            program.FormTooth.get(), &TFormTooth::closed, &app, [] { QCoreApplication::exit(0); },
+            program.window.get(), &ChartWindow::closed, &app, [] { QCoreApplication::exit(0); },
             Qt::QueuedConnection);
-        program.FormTooth->showMaximized();
+        program.window->showMaximized();
         app.exec();
     } catch (const std::exception &error) {
         showErrorBox(QString::fromLocal8Bit(error.what()));

@@ -5,36 +5,37 @@
 
 #include <QApplication>
 
-class TPrToothForm;
-class TFormTooth;
-class TAboutBox;
+class AboutBox;
+class ChartPage;
+class ChartWindow;
 
 // The application object: a failure raised in any event handler is shown in the
 // standard error box and the program goes on.
-class TApplication : public QApplication
+class Application : public QApplication
 {
     Q_OBJECT
 
 public:
-    TApplication(int &argc, char **argv);
+    Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The three objects that live for the whole run, created in this order: the report
-// (the main window binds its cells), the main window, the About box.
+// The three objects that live for the whole run, created in this order: the printed
+// page (the main window binds its cells), the main window, the About box.
 struct Program {
     Program();
     ~Program();
 
-    std::unique_ptr<TPrToothForm> PrToothForm;
-    std::unique_ptr<TFormTooth> FormTooth;
-    std::unique_ptr<TAboutBox> AboutBox;
+    std::unique_ptr<ChartPage> page;
+    std::unique_ptr<ChartWindow> window;
+    std::unique_ptr<AboutBox> aboutBox;
 };
 
-// Called before each of the three objects is created, with its name; tests make it fail.
+// Called before each of the three objects is created, with its name ("chartPage",
+// "chartWindow", "aboutBox"); tests make it fail.
 using CreationHook = std::function<void(const char *objectName)>;
 void setCreationHook(CreationHook hook);
 
 // Creates the three objects, shows the main window maximised and runs the message loop
 // until the main window closes. A failure on the way is shown in the error box. Always 0.
-int runProgram(TApplication &app);
+int runProgram(Application &app);

@@ -2,6 +2,6 @@
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     return runProgram(app);
 }

@@ -22,6 +22,16 @@ constexpr int quadrantOf(int tooth) { return tooth / PositionsPerQuadrant; }
 constexpr int positionOf(int tooth) { return tooth % PositionsPerQuadrant + 1; }
 constexpr int cellIndex(int tooth, int row) { return tooth * RowCount + row; }
 
+// The tooth's two-digit number in the FDI notation: the quadrant's digit (1 upper right,
+// 2 upper left, 3 lower left, 4 lower right), then the position. The chart counts its
+// quadrants in another order (upper right, lower right, upper left, lower left); the
+// window names its tooth buttons by this number.
+constexpr int fdiNumber(int tooth)
+{
+    constexpr int QuadrantDigit[4] = {1, 4, 2, 3};
+    return QuadrantDigit[quadrantOf(tooth)] * 10 + positionOf(tooth);
+}
+
 // A caption read as a whole number: leading blanks skipped, an optional sign, then the
 // digits up to the first non-digit; no digits at all give 0. Far too many digits saturate.
 int captionNumber(QStringView caption);
@@ -30,8 +40,8 @@ template <typename Label>
 using CellTable = std::array<Label *, CellCount>;
 
 // Binds the cell labels the owner holds: labels of exactly the class `className`
-// whose Tag is not -1, placed by Tag and by the row their design caption names.
-// A later label on the same slot replaces an earlier one; a label whose Tag or row
+// whose tag is not -1, placed by tag and by the row their design caption names.
+// A later label on the same slot replaces an earlier one; a label whose tag or row
 // falls outside the table is left out.
 template <typename Label>
 void bindCells(const QObject *owner, QLatin1StringView className, CellTable<Label> &table)

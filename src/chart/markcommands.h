@@ -11,13 +11,13 @@ namespace chart {
 // One marking command: the code it toggles, the cell row it acts on, and the three
 // controls that run it (menu item, its shortcut key, and the speed button).
 struct MarkCommand {
-    const char *handler;     // the handler's name, as the commands are known
+    const char *id;          // what the command marks: "wearA", "greyCrown", "caries" ...
     QStringView code;
     int row;
-    const char *menuItem;    // object name of the menu item
+    const char *action;      // object name of the menu item
     QStringView menuCaption;
     int key;                 // Qt::Key of the shortcut
-    const char *speedButton; // object name of the speed button
+    const char *button;      // object name of the speed button
     QStringView buttonCaption;
 };
 

@@ -4,8 +4,9 @@
 #include <QObject>
 #include <QObjectList>
 
-// The small component layer the forms are built from: every component carries an
-// integer Tag (0 unless set), and a component's class is tested by its exact name.
+// The small component layer the windows and the page are built from: every component
+// carries an integer tag (0 unless set), and a component's class is tested by its exact
+// name.
 
 namespace components {
 

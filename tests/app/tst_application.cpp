@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "application.h"
+#include "chartwindow.h"
 #include "errorbox.h"
-#include "logomain.h"
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.
@@ -67,9 +67,9 @@ private slots:
     void failureDuringStartupEndsWithZero_data()
     {
         QTest::addColumn<QString>("failingObject");
-        QTest::newRow("report") << "PrToothForm";
-        QTest::newRow("main window") << "FormTooth";
-        QTest::newRow("about box") << "AboutBox";
+        QTest::newRow("page") << "chartPage";
+        QTest::newRow("main window") << "chartWindow";
+        QTest::newRow("about box") << "aboutBox";
     }
 
     void failureDuringStartupEndsWithZero()
@@ -81,7 +81,7 @@ private slots:
             if (failingObject == QLatin1StringView(name))
                 throw std::runtime_error("Cannot load the form");
         });
-        auto &app = static_cast<TApplication &>(*qApp);
+        auto &app = static_cast<Application &>(*qApp);
         QCOMPARE(runProgram(app), 0);
         QCOMPARE(created.last(), failingObject);
         QCOMPARE(shown.size(), 1);
@@ -101,15 +101,15 @@ private slots:
             other = new QWidget;
             other->show();
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *main = qobject_cast<TFormTooth *>(widget)) {
+                if (auto *main = qobject_cast<ChartWindow *>(widget)) {
                     QVERIFY(main->isVisible());
                     QVERIFY(main->windowState() & Qt::WindowMaximized);
-                    main->FileExit();
+                    main->exitProgram();
                 }
         });
-        auto &app = static_cast<TApplication &>(*qApp);
+        auto &app = static_cast<Application &>(*qApp);
         QCOMPARE(runProgram(app), 0);
-        QCOMPARE(created, (QStringList{"PrToothForm", "FormTooth", "AboutBox"}));
+        QCOMPARE(created, (QStringList{"chartPage", "chartWindow", "aboutBox"}));
         QVERIFY(other);
         QVERIFY(other->isVisible());
         delete other;
@@ -119,7 +119,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

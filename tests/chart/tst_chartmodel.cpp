@@ -1,21 +1,23 @@
 #include <QtTest>
 
+#include <QSet>
+
 #include "testsupport.h"
 
+#include "autosizelabel.h"
 #include "chartmodel.h"
 #include "markcommands.h"
-#include "tlabel.h"
 
 
 using testsupport::u16;
 using namespace chart;
 
 // A label class derived from the cell class: never a cell, whatever its Tag and caption.
-class TDerivedLabel : public TLabel
+class DerivedLabel : public AutoSizeLabel
 {
     Q_OBJECT
 public:
-    using TLabel::TLabel;
+    using AutoSizeLabel::AutoSizeLabel;
 };
 
 class TestChartModel : public QObject
@@ -55,33 +57,68 @@ private slots:
         QCOMPARE(cellIndex(31, 2), 95);
     }
 
+    void fdiNumbers_data()
+    {
+        QTest::addColumn<int>("tooth");
+        QTest::addColumn<int>("number");
+        QTest::newRow("upper right, first") << 0 << 11;
+        QTest::newRow("upper right, wisdom tooth") << 7 << 18;
+        QTest::newRow("lower right, first") << 8 << 41;
+        QTest::newRow("lower right, wisdom tooth") << 15 << 48;
+        QTest::newRow("upper left, first") << 16 << 21;
+        QTest::newRow("upper left, third") << 18 << 23;
+        QTest::newRow("lower left, first") << 24 << 31;
+        QTest::newRow("lower left, wisdom tooth") << 31 << 38;
+    }
+
+    void fdiNumbers()
+    {
+        QFETCH(int, tooth);
+        QFETCH(int, number);
+        QCOMPARE(fdiNumber(tooth), number);
+        QCOMPARE(fdiNumber(tooth) % 10, positionOf(tooth));
+    }
+
+    // Every tooth has a number of its own, from 11 to 48 without 9s and 0s.
+    void fdiNumbersAreDistinct()
+    {
+        QSet<int> numbers;
+        for (int tooth = 0; tooth < ToothCount; ++tooth) {
+            const int number = fdiNumber(tooth);
+            QVERIFY(number / 10 >= 1 && number / 10 <= 4);
+            QVERIFY(number % 10 >= 1 && number % 10 <= 8);
+            numbers.insert(number);
+        }
+        QCOMPARE(numbers.size(), ToothCount);
+    }
+
     void binding()
     {
         QWidget form;
         auto make = [&](QWidget *parent, int tag, const QString &caption, bool setTag = true) {
-            auto *label = new TLabel(parent);
+            auto *label = new AutoSizeLabel(parent);
             if (setTag)
-                label->setProperty("Tag", tag);
+                label->setProperty("tag", tag);
             label->setText(caption);
             return label;
         };
         QWidget *panel = new QWidget(&form);
-        TLabel *untagged = make(&form, 0, QStringLiteral("1"), false);
-        TLabel *nested = make(panel, 18, QStringLiteral("0"));
-        TLabel *first = make(&form, 5, QStringLiteral("2"));
-        TLabel *replacing = make(&form, 5, QStringLiteral(" 2"));
+        AutoSizeLabel *untagged = make(&form, 0, QStringLiteral("1"), false);
+        AutoSizeLabel *nested = make(panel, 18, QStringLiteral("0"));
+        AutoSizeLabel *first = make(&form, 5, QStringLiteral("2"));
+        AutoSizeLabel *replacing = make(&form, 5, QStringLiteral(" 2"));
         make(&form, -1, QStringLiteral("0"));     // a caption label, not a cell
         make(&form, 32, QStringLiteral("0"));     // beyond the last tooth
         make(&form, -2, QStringLiteral("0"));
         make(&form, 3, QStringLiteral("3"));      // beyond the last row
-        auto *derived = new TDerivedLabel(&form);
-        derived->setProperty("Tag", 9);
+        auto *derived = new DerivedLabel(&form);
+        derived->setProperty("tag", 9);
         derived->setText(QStringLiteral("1"));
         auto *plain = new QLabel(QStringLiteral("1"), &form);
-        plain->setProperty("Tag", 10);
+        plain->setProperty("tag", 10);
 
-        CellTable<TLabel> table{};
-        bindCells(&form, QLatin1StringView("tlabel"), table);
+        CellTable<AutoSizeLabel> table{};
+        bindCells(&form, QLatin1StringView("autosizelabel"), table);
 
         QCOMPARE(table[cellIndex(0, 1)], untagged);
         QCOMPARE(table[cellIndex(18, 0)], nested);
@@ -89,7 +126,7 @@ private slots:
         QVERIFY(first != replacing);
         QCOMPARE(table[cellIndex(9, 1)], nullptr);
         QCOMPARE(table[cellIndex(10, 1)], nullptr);
-        const int bound = int(std::count_if(table.begin(), table.end(), [](TLabel *l) { return l != nullptr; }));
+        const int bound = int(std::count_if(table.begin(), table.end(), [](AutoSizeLabel *l) { return l != nullptr; }));
         QCOMPARE(bound, 3);
     }
 
@@ -110,7 +147,7 @@ private slots:
             {u16(u"\u041E\u0443"), 0, Qt::Key_Insert},
         };
         for (int i = 0; i < int(expected.size()); ++i)
-            QTest::newRow(markCommands()[i].handler)
+            QTest::newRow(markCommands()[i].id)
                 << i << std::get<0>(expected[i]) << std::get<1>(expected[i]) << std::get<2>(expected[i]);
     }
 

@@ -5,23 +5,23 @@
 #include <cstring>
 #include <limits>
 
-#include "prform.h"
-#include "tqrlabel.h"
+#include "chartpage.h"
+#include "pagefile.h"
+#include "reportlabel.h"
 #include "reporttesting.h"
-#include "tqrpagefile.h"
 
 using namespace reporttesting;
-using qr::PageFileError;
+using printout::PageFileError;
 
-Q_DECLARE_METATYPE(qr::PageFileError)
+Q_DECLARE_METATYPE(printout::PageFileError)
 
 namespace {
 
-qr::PageItem text(QRectF box, const QString &s, qr::PageFont font = {QStringLiteral("Arial"), 12, false, false},
-                  qr::TextAlign align = qr::TextAlign::Left, bool opaque = true)
+printout::PageItem text(QRectF box, const QString &s, printout::PageFont font = {QStringLiteral("Arial"), 12, false, false},
+                  printout::TextAlign align = printout::TextAlign::Left, bool opaque = true)
 {
-    qr::PageItem item;
-    item.kind = qr::ItemKind::Text;
+    printout::PageItem item;
+    item.kind = printout::ItemKind::Text;
     item.box = box;
     item.text = s;
     item.font = font;
@@ -30,9 +30,9 @@ qr::PageItem text(QRectF box, const QString &s, qr::PageFont font = {QStringLite
     return item;
 }
 
-qr::PageItem shape(qr::ItemKind kind, QRectF box)
+printout::PageItem shape(printout::ItemKind kind, QRectF box)
 {
-    qr::PageItem item;
+    printout::PageItem item;
     item.kind = kind;
     item.box = box;
     return item;
@@ -41,25 +41,25 @@ qr::PageItem shape(qr::ItemKind kind, QRectF box)
 // One text item first, so that its fields lie at known offsets:
 // 12 paper width, 20 height, 28 item count, 30 kind, 31 box, 63 alignment, 64 flags,
 // 65 font size, 73 family length, 74 family "Arial", 79 text length, 81 text "Пб" (4 bytes).
-qr::PreparedPage samplePage()
+printout::PreparedPage samplePage()
 {
-    qr::PreparedPage page;
+    printout::PreparedPage page;
     page.paper = QSizeF(215.9, 279.4);
-    page.items = {text({23.28, 61.38, 5.5, 5.03}, u16(u"Пб")), shape(qr::ItemKind::Rectangle, {16.93, 42.33, 84.93, 46.04}),
-                  shape(qr::ItemKind::HorizontalLine, {16.93, 56.09, 84.93, 2.38})};
+    page.items = {text({23.28, 61.38, 5.5, 5.03}, u16(u"Пб")), shape(printout::ItemKind::Rectangle, {16.93, 42.33, 84.93, 46.04}),
+                  shape(printout::ItemKind::HorizontalLine, {16.93, 56.09, 84.93, 2.38})};
     return page;
 }
 
 QByteArray sampleFile()
 {
-    return *qr::savePageFile({samplePage()});
+    return *printout::savePageFile({samplePage()});
 }
 
 // The file with bytes changed and the checksum made right again: a file made on purpose.
 QByteArray sealed(QByteArray bytes)
 {
     const qsizetype body = bytes.size() - 4;
-    qToLittleEndian(qr::pageFileChecksum(QByteArrayView(bytes).first(body)), bytes.data() + body);
+    qToLittleEndian(printout::pageFileChecksum(QByteArrayView(bytes).first(body)), bytes.data() + body);
     return bytes;
 }
 
@@ -86,58 +86,58 @@ class TestPageFile : public QObject
 private slots:
     void checksumIsCrc32()
     {
-        QCOMPARE(qr::pageFileChecksum("123456789"), 0xCBF43926u);
+        QCOMPARE(printout::pageFileChecksum("123456789"), 0xCBF43926u);
     }
 
     void roundTrip_data()
     {
-        QTest::addColumn<QList<qr::PreparedPage>>("pages");
-        TPrToothForm report;
-        report.QRLabAge->setCaption(QStringLiteral("39.24"));
-        QTest::newRow("the printed page") << QList<qr::PreparedPage>{*report.prepare()};
-        QTest::newRow("sample") << QList<qr::PreparedPage>{samplePage()};
-        qr::PreparedPage odd;
+        QTest::addColumn<QList<printout::PreparedPage>>("pages");
+        ChartPage report;
+        report.ageLabel()->setCaption(QStringLiteral("39.24"));
+        QTest::newRow("the printed page") << QList<printout::PreparedPage>{*report.prepare()};
+        QTest::newRow("sample") << QList<printout::PreparedPage>{samplePage()};
+        printout::PreparedPage odd;
         odd.paper = QSizeF(297, 210);
-        odd.items = {text({0, 0, 0, 0}, QString(), {QStringLiteral("Courier New"), 14, true, true}, qr::TextAlign::Center,
+        odd.items = {text({0, 0, 0, 0}, QString(), {QStringLiteral("Courier New"), 14, true, true}, printout::TextAlign::Center,
                           false),
                      text({-5.25, 1e-9, 4000, 0.1}, QStringLiteral("tab\tnewline\n\u00A0\U0001F9B7"))};
-        QTest::newRow("odd values") << QList<qr::PreparedPage>{odd};
-        qr::PreparedPage empty;
+        QTest::newRow("odd values") << QList<printout::PreparedPage>{odd};
+        printout::PreparedPage empty;
         empty.paper = QSizeF(10, 2000);
-        QTest::newRow("three pages, one empty") << QList<qr::PreparedPage>{samplePage(), empty, odd};
+        QTest::newRow("three pages, one empty") << QList<printout::PreparedPage>{samplePage(), empty, odd};
     }
 
     void roundTrip()
     {
-        QFETCH(QList<qr::PreparedPage>, pages);
-        const std::optional<QByteArray> bytes = qr::savePageFile(pages);
+        QFETCH(QList<printout::PreparedPage>, pages);
+        const std::optional<QByteArray> bytes = printout::savePageFile(pages);
         QVERIFY(bytes);
         QVERIFY(bytes->startsWith(QByteArray("QRNPAGE\x1A\x01\x00", 10)));
-        const qr::PageFileResult loaded = qr::loadPageFile(*bytes);
+        const printout::PageFileResult loaded = printout::loadPageFile(*bytes);
         QCOMPARE(loaded.error, PageFileError::None);
         QCOMPARE(loaded.pages, pages);
     }
 
     void whatCannotBeSaved_data()
     {
-        QTest::addColumn<QList<qr::PreparedPage>>("pages");
-        QTest::newRow("no page") << QList<qr::PreparedPage>{};
-        QTest::newRow("65 pages") << QList<qr::PreparedPage>(65, samplePage());
-        qr::PreparedPage longText = samplePage();
+        QTest::addColumn<QList<printout::PreparedPage>>("pages");
+        QTest::newRow("no page") << QList<printout::PreparedPage>{};
+        QTest::newRow("65 pages") << QList<printout::PreparedPage>(65, samplePage());
+        printout::PreparedPage longText = samplePage();
         longText.items[0].text = QString(4097, u'x');
-        QTest::newRow("text of 4097 bytes") << QList<qr::PreparedPage>{longText};
-        qr::PreparedPage noFamily = samplePage();
+        QTest::newRow("text of 4097 bytes") << QList<printout::PreparedPage>{longText};
+        printout::PreparedPage noFamily = samplePage();
         noFamily.items[0].font.family.clear();
-        QTest::newRow("no font family") << QList<qr::PreparedPage>{noFamily};
-        qr::PreparedPage nanBox = samplePage();
+        QTest::newRow("no font family") << QList<printout::PreparedPage>{noFamily};
+        printout::PreparedPage nanBox = samplePage();
         nanBox.items[1].box.setWidth(std::numeric_limits<double>::quiet_NaN());
-        QTest::newRow("NaN width") << QList<qr::PreparedPage>{nanBox};
+        QTest::newRow("NaN width") << QList<printout::PreparedPage>{nanBox};
     }
 
     void whatCannotBeSaved()
     {
-        QFETCH(QList<qr::PreparedPage>, pages);
-        QVERIFY(!qr::savePageFile(pages));
+        QFETCH(QList<printout::PreparedPage>, pages);
+        QVERIFY(!printout::savePageFile(pages));
     }
 
     void refused_data()
@@ -164,7 +164,7 @@ private slots:
         QTest::newRow("checksum wrong") << badSum << PageFileError::ChecksumMismatch;
         QTest::newRow("version 2") << patched<quint16>(good, 8, 2) << PageFileError::UnsupportedVersion;
         QTest::newRow("version 0") << patched<quint16>(good, 8, 0) << PageFileError::UnsupportedVersion;
-        QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(qr::PageFileMaxSize, '\0')
+        QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(printout::PageFileMaxSize, '\0')
                                    << PageFileError::TooLarge;
         // Made on purpose, with a right checksum.
         QTest::newRow("no pages") << patched<quint16>(good, 10, 0) << PageFileError::BadValue;
@@ -200,10 +200,10 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(PageFileError, error);
-        const qr::PageFileResult result = qr::loadPageFile(bytes);
+        const printout::PageFileResult result = printout::loadPageFile(bytes);
         QCOMPARE(result.error, error);
         QVERIFY(result.pages.isEmpty());
-        QVERIFY(!qr::pageFileErrorMessage(error).isEmpty());
+        QVERIFY(!printout::pageFileErrorMessage(error).isEmpty());
     }
 
     void messagesDiffer()
@@ -212,7 +212,7 @@ private slots:
         for (PageFileError e : {PageFileError::TooLarge, PageFileError::NotAPageFile, PageFileError::UnsupportedVersion,
                                 PageFileError::Truncated, PageFileError::ChecksumMismatch, PageFileError::BadValue,
                                 PageFileError::TrailingData})
-            seen.insert(qr::pageFileErrorMessage(e));
+            seen.insert(printout::pageFileErrorMessage(e));
         QCOMPARE(seen.size(), 7);
         QVERIFY(!seen.contains(QString()));
     }
@@ -222,7 +222,7 @@ private slots:
     {
         const QByteArray good = sampleFile();
         for (qsizetype n = 0; n < good.size(); ++n)
-            QVERIFY2(!qr::loadPageFile(good.left(n)).ok(), qPrintable(QString::number(n)));
+            QVERIFY2(!printout::loadPageFile(good.left(n)).ok(), qPrintable(QString::number(n)));
     }
 };
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "application.h"
-#include "logomain.h"
-#include "tqrpreview.h"
-#include "tquickrep.h"
+#include "chartwindow.h"
+#include "report.h"
+#include "reportpreview.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ void check(bool ok, const char *what)
         ++failures;
 }
 
-TFormTooth *mainWindow()
+ChartWindow *mainWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<TFormTooth *>(widget))
+        if (auto *window = qobject_cast<ChartWindow *>(widget))
             return window;
     return nullptr;
 }
@@ -36,34 +36,34 @@ TFormTooth *mainWindow()
 
 int main(int argc, char **argv)
 {
-    TApplication app(argc, argv);
+    Application app(argc, argv);
 
     // Two presses of "Печать", the second from inside the first preview; the second
     // preview closes the main window, as a user would by Alt+X, while both wait.
     int shown = 0;
     QStringList returns;
-    TQuickRep::setPreviewHook([&](TQRPreview *) {
+    Report::setPreviewHook([&](ReportPreview *) {
         ++shown;
-        TFormTooth *window = mainWindow();
+        ChartWindow *window = mainWindow();
         if (!window)
             return;
         if (shown == 1) {
-            window->findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
+            window->findChild<QToolButton *>(QStringLiteral("printToolButton"))->click();
             returns << QStringLiteral("second press returned");
         } else {
             window->close();
         }
     });
     QTimer::singleShot(0, &app, [&] {
-        TFormTooth *window = mainWindow();
+        ChartWindow *window = mainWindow();
         check(window != nullptr, "the main window is up");
         if (!window) {
             QCoreApplication::quit();
             return;
         }
-        window->findChild<QToolButton *>(QStringLiteral("ToolButton3"))->click();
+        window->findChild<QToolButton *>(QStringLiteral("printToolButton"))->click();
         returns << QStringLiteral("first press returned");
-        check(TQRPreview::liveCount() == 0, "no preview window is left once the presses have returned");
+        check(ReportPreview::liveCount() == 0, "no preview window is left once the presses have returned");
     });
     // Should the loops not end, the test fails by itself instead of hanging.
     QTimer::singleShot(60000, &app, [] {
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     check(shown == 2, "both previews were shown");
     check(returns == QStringList({QStringLiteral("second press returned"), QStringLiteral("first press returned")}),
           "the presses return last in, first out");
-    check(TQRPreview::liveCount() == 0, "every preview window is deleted");
-    TQuickRep::setPreviewHook({});
+    check(ReportPreview::liveCount() == 0, "every preview window is deleted");
+    Report::setPreviewHook({});
     return failures == 0 ? 0 : 1;
 }

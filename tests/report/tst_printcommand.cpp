@@ -10,15 +10,16 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "logomain.h"
+#include "autosizelabel.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "chartwindowtesting.h"
+#include "focusbutton.h"
 #include "markcommands.h"
-#include "prform.h"
+#include "pagefile.h"
+#include "reportlabel.h"
+#include "reportpreview.h"
 #include "reporttesting.h"
-#include "tbitbtn.h"
-#include "tlabel.h"
-#include "tqrlabel.h"
-#include "tqrpagefile.h"
-#include "tqrpreview.h"
 
 using namespace reporttesting;
 
@@ -31,10 +32,10 @@ class TestPrintCommand : public QObject
 private:
     QTemporaryDir configDir;
     QTemporaryDir work;
-    std::unique_ptr<TPrToothForm> report;
-    std::unique_ptr<TFormTooth> window;
-    std::function<void(TQRPreview *)> onPreview;
-    QList<qr::PreparedPage> shown;
+    std::unique_ptr<ChartPage> report;
+    std::unique_ptr<ChartWindow> window;
+    std::function<void(ReportPreview *)> onPreview;
+    QList<printout::PreparedPage> shown;
     QStringList messages;
 
     QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
@@ -58,7 +59,7 @@ private:
 
     void mark(int tooth, const QString &code)
     {
-        auto *button = window->findChild<TBitBtn *>(QStringLiteral("BitBtn%1").arg(tooth + 1));
+        auto *button = window->findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(window->currentTooth(), tooth);
@@ -66,25 +67,25 @@ private:
     }
 
     // Presses "Печать"; the preview shows its page to the hook, which then closes it.
-    qr::PreparedPage print()
+    printout::PreparedPage print()
     {
         const qsizetype before = shown.size();
-        window->ToolButton3Click();
+        window->openPrintPreview();
         if (shown.size() != before + 1)
             return {};
         return shown.last();
     }
 
-    static QString textAt(const qr::PreparedPage &page, int leftPx, int topPx)
+    static QString textAt(const printout::PreparedPage &page, int leftPx, int topPx)
     {
-        for (const qr::PageItem &item : page.items)
-            if (item.kind == qr::ItemKind::Text && qAbs(item.box.left() - leftPx * MmPerPx) < 0.01
+        for (const printout::PageItem &item : page.items)
+            if (item.kind == printout::ItemKind::Text && qAbs(item.box.left() - leftPx * MmPerPx) < 0.01
                 && qAbs(item.box.top() - topPx * MmPerPx) < 0.01)
                 return item.text;
         return QStringLiteral("<no label here>");
     }
 
-    static QString cellOnPage(const qr::PreparedPage &page, int tooth, int row)
+    static QString cellOnPage(const printout::PreparedPage &page, int tooth, int row)
     {
         return textAt(page, cellLeftPx(tooth), cellTopPx(tooth, row));
     }
@@ -93,11 +94,11 @@ private:
     PdfWords pdfOfPage(const QString &name)
     {
         const QString pdf = work.filePath(name);
-        onPreview = [pdf](TQRPreview *preview) {
-            QCOMPARE(preview->saveAs(pdf, TQRPreview::SaveFormat::Pdf), QString());
+        onPreview = [pdf](ReportPreview *preview) {
+            QCOMPARE(preview->saveAs(pdf, ReportPreview::SaveFormat::Pdf), QString());
             preview->close();
         };
-        window->ToolButton3Click();
+        window->openPrintPreview();
         if (qEnvironmentVariableIsSet("QUARNELIS_KEEP_PDF"))
             QFile::copy(pdf, qEnvironmentVariable("QUARNELIS_KEEP_PDF"));
         return readPdfWords(pdf);
@@ -112,7 +113,7 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", configDir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", configDir.filePath(QStringLiteral("home")).toUtf8());
         QLocale::setDefault(QLocale::c());
-        TQuickRep::setPreviewHook([this](TQRPreview *preview) {
+        Report::setPreviewHook([this](ReportPreview *preview) {
             shown.append(preview->pages().value(0));
             if (onPreview)
                 onPreview(preview);
@@ -120,15 +121,15 @@ private slots:
             if (preview->isVisible())
                 preview->close();
         });
-        TQRPreview::setMessageHook([this](const QString &text) { messages.append(text); });
+        ReportPreview::setMessageHook([this](const QString &text) { messages.append(text); });
     }
 
     void cleanupTestCase()
     {
-        TQuickRep::setPreviewHook({});
-        TQRPreview::setMessageHook({});
-        TQRPreview::setFileNameHook({});
-        TQRPreview::setPrinterSetupHook({});
+        Report::setPreviewHook({});
+        ReportPreview::setMessageHook({});
+        ReportPreview::setFileNameHook({});
+        ReportPreview::setPrinterSetupHook({});
     }
 
     void init()
@@ -144,7 +145,7 @@ private slots:
     {
         window.reset();
         report.reset();
-        QCOMPARE(TQRPreview::liveCount(), 0);
+        QCOMPARE(ReportPreview::liveCount(), 0);
     }
 
     // The filled page as a PDF: every text where the page's tables put it, within half a
@@ -164,9 +165,9 @@ private slots:
         };
         for (const Marked &m : marks)
             mark(m.tooth, m.code);
-        const QString age = window->LabelAge()->text();
+        const QString age = window->ageField()->text();
         QVERIFY(age != QLatin1String("0"));
-        window->ComboBox1()->setEditText(u16(u"Иванов И.И."));
+        window->expertBox()->setEditText(u16(u"Иванов И.И."));
 
         const PdfWords pdf = pdfOfPage(QStringLiteral("filled.pdf"));
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -240,17 +241,17 @@ private slots:
     // the expert the list's first entry.
     void chartWithoutMarks()
     {
-        const qr::PreparedPage page = print();
+        const printout::PreparedPage page = print();
         QCOMPARE(page.items.size(), 166);
         for (int tooth = 0; tooth < 32; ++tooth)
             for (int row = 0; row < 3; ++row)
                 QCOMPARE(cellOnPage(page, tooth, row), QString());
         QCOMPARE(textAt(page, 408, 560), QStringLiteral("0"));
-        QCOMPARE(textAt(page, 592, 864), window->ComboBox1()->currentText());
+        QCOMPARE(textAt(page, 592, 864), window->expertBox()->currentText());
         QVERIFY(textAt(page, 592, 864) != QLatin1String("Fio"));
         QCOMPARE(textAt(page, 64, 800), u16(u"О - зуб отсутствует"));
         // The window's chart is only read.
-        for (const TLabel *cell : window->toothCells())
+        for (const AutoSizeLabel *cell : window->toothCells())
             QCOMPARE(cell->caption(), QString());
     }
 
@@ -259,7 +260,7 @@ private slots:
     {
         for (int tooth = 0; tooth < 32; ++tooth)
             mark(tooth, tooth % 2 ? u16(u"Пб") : u16(u"A"));
-        const qr::PreparedPage first = print();
+        const printout::PreparedPage first = print();
         for (int tooth = 0; tooth < 32; ++tooth)
             for (int row = 0; row < 3; ++row) {
                 const QString expected = row == 0 && tooth % 2 == 0 ? u16(u"A")
@@ -269,11 +270,11 @@ private slots:
             }
 
         mark(5, u16(u"Пб")); // removes the filling of tooth 5
-        const qr::PreparedPage second = print();
+        const printout::PreparedPage second = print();
         QCOMPARE(cellOnPage(second, 5, 1), QString());
         QCOMPARE(cellOnPage(second, 7, 1), u16(u"Пб"));
         // The page keeps no design caption of a cell, and never the expert's placeholder.
-        for (const qr::PageItem &item : second.items)
+        for (const printout::PageItem &item : second.items)
             QVERIFY(item.text != QLatin1String("Fio"));
     }
 
@@ -293,24 +294,24 @@ private slots:
         QFETCH(QString, age);
         QFETCH(QString, expert);
         mark(3, u16(u"Кр"));
-        window->LabelAge()->setText(age);
-        window->ComboBox1()->setEditText(expert);
-        const qr::PreparedPage page = print();
+        window->ageField()->setText(age);
+        window->expertBox()->setEditText(expert);
+        const printout::PreparedPage page = print();
         // A line edit keeps one line: what it shows is what is printed.
-        QCOMPARE(textAt(page, 408, 560), window->LabelAge()->text());
+        QCOMPARE(textAt(page, 408, 560), window->ageField()->text());
         QCOMPARE(textAt(page, 592, 864), expert);
         QVERIFY(page.items.size() == 166);
     }
 
     void titleOnceReadStays()
     {
-        const QString design = report->QRLabel135->caption();
+        const QString design = report->titleLabel()->caption();
         QCOMPARE(textAt(print(), 88, 48), design);
 
         storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
-        const qr::PreparedPage withTitle = print();
-        const qr::PageItem *title = nullptr;
-        for (const qr::PageItem &item : withTitle.items)
+        const printout::PreparedPage withTitle = print();
+        const printout::PageItem *title = nullptr;
+        for (const printout::PageItem &item : withTitle.items)
             if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
                 title = &item;
         QVERIFY(title);
@@ -331,26 +332,26 @@ private slots:
     {
         mark(0, u16(u"A"));
         QStringList events;
-        TQRPreview *firstWindow = nullptr;
-        onPreview = [&](TQRPreview *preview) {
+        ReportPreview *firstWindow = nullptr;
+        onPreview = [&](ReportPreview *preview) {
             if (!firstWindow) {
                 firstWindow = preview;
                 events << QStringLiteral("first shown");
                 mark(9, u16(u"К"));
-                window->ToolButton3Click();
+                window->openPrintPreview();
                 events << QStringLiteral("second returned");
-                QCOMPARE(TQRPreview::liveCount(), 1);
+                QCOMPARE(ReportPreview::liveCount(), 1);
                 // The first window still shows the page it was opened with.
                 QCOMPARE(cellOnPage(preview->pages().value(0), 9, 2), QString());
                 preview->close();
             } else {
                 events << QStringLiteral("second shown");
-                QCOMPARE(TQRPreview::liveCount(), 2);
+                QCOMPARE(ReportPreview::liveCount(), 2);
                 QVERIFY(firstWindow->isVisible());
                 preview->close();
             }
         };
-        window->ToolButton3Click();
+        window->openPrintPreview();
         events << QStringLiteral("first returned");
         QCOMPARE(events, QStringList({QStringLiteral("first shown"), QStringLiteral("second shown"),
                                       QStringLiteral("second returned"), QStringLiteral("first returned")}));
@@ -363,24 +364,24 @@ private slots:
     // A press that comes while the page is being prepared changes no caption and opens nothing.
     void pressWhilePreparingDoesNothing()
     {
-        window->LabelAge()->setText(QStringLiteral("40"));
+        window->ageField()->setText(QStringLiteral("40"));
         int presses = 0;
-        connect(report.get(), &TQuickRep::preparing, this, [&] {
+        connect(report.get(), &Report::preparing, this, [&] {
             if (presses++ == 0) {
                 // The preview window is up already, with its progress bar running.
-                TQRPreview *preview = nullptr;
+                ReportPreview *preview = nullptr;
                 for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *candidate = qobject_cast<TQRPreview *>(widget))
+                    if (auto *candidate = qobject_cast<ReportPreview *>(widget))
                         preview = candidate;
                 QVERIFY(preview && preview->isVisible());
                 QVERIFY(preview->isPreparingShown());
-                window->LabelAge()->setText(QStringLiteral("99"));
+                window->ageField()->setText(QStringLiteral("99"));
                 mark(4, u16(u"Пл"));
-                window->ToolButton3Click();
-                QCOMPARE(report->QRLabAge->caption(), QStringLiteral("40"));
+                window->openPrintPreview();
+                QCOMPARE(report->ageLabel()->caption(), QStringLiteral("40"));
             }
         });
-        const qr::PreparedPage page = print();
+        const printout::PreparedPage page = print();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(textAt(page, 408, 560), QStringLiteral("40"));
         QCOMPARE(cellOnPage(page, 4, 0), QString());
@@ -388,7 +389,7 @@ private slots:
 
     void previewWindow()
     {
-        onPreview = [this](TQRPreview *preview) {
+        onPreview = [this](ReportPreview *preview) {
             QVERIFY(preview->isVisible());
             QVERIFY(!preview->isModal());
             QCOMPARE(preview->windowTitle(), report->reportTitle());
@@ -398,7 +399,7 @@ private slots:
             QCOMPARE(preview->pageCount(), 1);
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
             QVERIFY(!preview->isPreparingShown());
-            QCOMPARE(preview->zoom(), TQRPreview::Zoom::PageWidth);
+            QCOMPARE(preview->zoom(), ReportPreview::Zoom::PageWidth);
             const double pageWidth = preview->dotsPerMm();
             preview->action("WholePage")->trigger();
             QVERIFY(preview->dotsPerMm() <= pageWidth);
@@ -421,8 +422,8 @@ private slots:
     // Moving between pages, on a window that holds more than one.
     void pageNavigation()
     {
-        onPreview = [](TQRPreview *preview) {
-            const qr::PreparedPage page = preview->pages().value(0);
+        onPreview = [](ReportPreview *preview) {
+            const printout::PreparedPage page = preview->pages().value(0);
             preview->setPages({page, page, page});
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 3"));
             QTest::keyClick(preview, Qt::Key_PageDown);
@@ -444,15 +445,15 @@ private slots:
     void pageFileRoundTrip()
     {
         mark(20, u16(u"Кж"));
-        window->ComboBox1()->setEditText(u16(u"Эксперт № 1"));
+        window->expertBox()->setEditText(u16(u"Эксперт № 1"));
         const QString first = work.filePath(QStringLiteral("first.pdf"));
         const QString second = work.filePath(QStringLiteral("second.pdf"));
         const QString pageFile = work.filePath(QStringLiteral("page.qrp"));
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
-        TQRPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
-        onPreview = [&](TQRPreview *preview) {
-            const qr::PreparedPage original = preview->pages().value(0);
+        ReportPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
+        onPreview = [&](ReportPreview *preview) {
+            const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
             QCOMPARE(preview->save(), QString()); // page file
             QCOMPARE(preview->save(), QString()); // plain text
@@ -460,11 +461,11 @@ private slots:
             names = QStringList{pageFile};
             QCOMPARE(preview->load(), QString());
             QCOMPARE(preview->pages().value(0), original);
-            QCOMPARE(preview->saveAs(second, TQRPreview::SaveFormat::Pdf), QString());
+            QCOMPARE(preview->saveAs(second, ReportPreview::SaveFormat::Pdf), QString());
             preview->close();
         };
         print();
-        TQRPreview::setFileNameHook({});
+        ReportPreview::setFileNameHook({});
         QCOMPARE(messages, QStringList());
 
         const PdfWords a = readPdfWords(first), b = readPdfWords(second);
@@ -484,7 +485,7 @@ private slots:
         QVERIFY(lines.contains(u16(u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ ЛЕВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ")));
         QVERIFY(lines.contains(u16(u"8 7 6 5 4 3 2 1 1 2 3 4 5 6 7 8")));
         QVERIFY(lines.contains(u16(u"Кж")));
-        QVERIFY(lines.contains(u16(u"ВОЗРАСТ: ") + window->LabelAge()->text()));
+        QVERIFY(lines.contains(u16(u"ВОЗРАСТ: ") + window->ageField()->text()));
         QVERIFY(lines.contains(u16(u"Судебно-медицинский эксперт Эксперт № 1")));
         QVERIFY(lines.indexOf(u16(u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"))
                 < lines.indexOf(u16(u"Судебно-медицинский эксперт Эксперт № 1")));
@@ -496,10 +497,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
-        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << qr::pageFileErrorMessage(qr::PageFileError::NotAPageFile);
-        QTest::newRow("oversized") << QByteArray(qr::PageFileMaxSize + 1, 'x')
-                                   << qr::pageFileErrorMessage(qr::PageFileError::TooLarge);
+        QTest::newRow("empty") << QByteArray() << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
+        QTest::newRow("oversized") << QByteArray(printout::PageFileMaxSize + 1, 'x')
+                                   << printout::pageFileErrorMessage(printout::PageFileError::TooLarge);
     }
 
     void brokenPageFileChangesNothing()
@@ -511,8 +512,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        onPreview = [&](TQRPreview *preview) {
-            const QList<qr::PreparedPage> before = preview->pages();
+        onPreview = [&](ReportPreview *preview) {
+            const QList<printout::PreparedPage> before = preview->pages();
             QCOMPARE(preview->loadFrom(name), message);
             QCOMPARE(preview->pages(), before);
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
@@ -528,23 +529,23 @@ private slots:
     void printingThroughThePrinter()
     {
         const QString out = work.filePath(QStringLiteral("printed.pdf"));
-        TQRPreview::setPrinterSetupHook([&out](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([&out](printout::PrinterSettings &settings) {
             settings.outputFileName = out;
             settings.copies = 2;
             return true;
         });
-        onPreview = [](TQRPreview *preview) {
+        onPreview = [](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
+        ReportPreview::setPrinterSetupHook({});
         QCOMPARE(report->printerSettings().outputFileName, out);
         QCOMPARE(report->printerSettings().copies, 2);
 
         // A later preview prints with the choices made earlier.
-        onPreview = [this](TQRPreview *preview) {
-            report->QRLabAge->setCaption(QStringLiteral("77"));
+        onPreview = [this](ReportPreview *preview) {
+            report->ageLabel()->setCaption(QStringLiteral("77"));
             QCOMPARE(preview->print(), QString());
             preview->close();
         };
@@ -568,18 +569,18 @@ private slots:
         if (queue.isEmpty())
             QSKIP("no print queue named in QUARNELIS_PRINT_QUEUE");
         QVERIFY2(QPrinterInfo::availablePrinterNames().contains(queue), qPrintable(queue));
-        TQRPreview::setPrinterSetupHook([&queue](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([&queue](printout::PrinterSettings &settings) {
             settings.printerName = queue;
             return true;
         });
         mark(10, u16(u"Оу"));
-        onPreview = [](TQRPreview *preview) {
+        onPreview = [](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             QCOMPARE(preview->print(), QString());
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
+        ReportPreview::setPrinterSetupHook({});
         QCOMPARE(report->printerSettings().printerName, queue);
         QCOMPARE(messages, QStringList());
     }
@@ -610,19 +611,19 @@ private slots:
         QFETCH(QString, printer);
         QFETCH(QString, file);
         QFETCH(QString, told);
-        TQRPreview::setPrinterSetupHook([&](QRPrinterSettings &settings) {
+        ReportPreview::setPrinterSetupHook([&](printout::PrinterSettings &settings) {
             settings.printerName = printer;
             settings.outputFileName = file;
             return true;
         });
         QStringList progressShownWithMessage;
-        TQRPreview::setMessageHook([&](const QString &text) {
+        ReportPreview::setMessageHook([&](const QString &text) {
             messages.append(text);
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
                     progressShownWithMessage.append(w->windowTitle());
         });
-        onPreview = [&](TQRPreview *preview) {
+        onPreview = [&](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             const int pagesBefore = preview->pageCount();
             const QString error = preview->print();
@@ -633,16 +634,16 @@ private slots:
             preview->close();
         };
         print();
-        TQRPreview::setPrinterSetupHook({});
-        TQRPreview::setMessageHook([this](const QString &text) { messages.append(text); });
+        ReportPreview::setPrinterSetupHook({});
+        ReportPreview::setMessageHook([this](const QString &text) { messages.append(text); });
         QCOMPARE(messages.size(), 1);
         QCOMPARE(progressShownWithMessage, QStringList());
     }
 
 private:
-    QString shownTitle(const qr::PreparedPage &page) const
+    QString shownTitle(const printout::PreparedPage &page) const
     {
-        for (const qr::PageItem &item : page.items)
+        for (const printout::PageItem &item : page.items)
             if (qAbs(item.box.top() - 48 * MmPerPx) < 0.01)
                 return item.text;
         return QStringLiteral("<no title>");
@@ -651,7 +652,7 @@ private:
     QString preview_missing(const QString &name)
     {
         QString result;
-        onPreview = [&](TQRPreview *preview) {
+        onPreview = [&](ReportPreview *preview) {
             result = preview->loadFrom(name);
             preview->close();
         };

@@ -3,10 +3,10 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "prform.h"
+#include "chartpage.h"
+#include "printing.h"
+#include "reportlabel.h"
 #include "reporttesting.h"
-#include "tqrlabel.h"
-#include "tqrprinting.h"
 
 using namespace reporttesting;
 
@@ -19,10 +19,10 @@ class TestPrinting : public QObject
 private:
     QTemporaryDir work;
 
-    static qr::PageItem text(double left, double top, const QString &s, double height = 5)
+    static printout::PageItem text(double left, double top, const QString &s, double height = 5)
     {
-        qr::PageItem item;
-        item.kind = qr::ItemKind::Text;
+        printout::PageItem item;
+        item.kind = printout::ItemKind::Text;
         item.box = QRectF(left, top, 10, height);
         item.text = s;
         item.font = {QStringLiteral("Arial"), 12, false, false};
@@ -51,20 +51,20 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, last);
         QFETCH(QList<int>, pages);
-        QCOMPARE(qr::pagesInRange(count, first, last), pages);
+        QCOMPARE(printout::pagesInRange(count, first, last), pages);
     }
 
     void printerSettingsRoundTrip()
     {
-        QRPrinterSettings settings;
+        printout::PrinterSettings settings;
         settings.outputFileName = work.filePath(QStringLiteral("out.pdf"));
         settings.copies = 3;
         settings.orientation = QPageLayout::Landscape;
         settings.firstPage = 1;
         settings.lastPage = 1;
         QPrinter printer(QPrinter::HighResolution);
-        qr::applyPrinterSettings(printer, settings);
-        QCOMPARE(qr::printerSettingsOf(printer), settings);
+        printout::applyPrinterSettings(printer, settings);
+        QCOMPARE(printout::printerSettingsOf(printer), settings);
     }
 
     void printerProblem_data()
@@ -88,10 +88,10 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, installed);
         QFETCH(QString, told);
-        QRPrinterSettings settings;
+        printout::PrinterSettings settings;
         settings.printerName = printer;
         settings.outputFileName = file;
-        const QString problem = qr::printerProblem(settings, installed);
+        const QString problem = printout::printerProblem(settings, installed);
         if (told.isEmpty())
             QCOMPARE(problem, QString());
         else
@@ -111,15 +111,15 @@ private slots:
     {
         QFETCH(int, cancelAfter);
         QFETCH(bool, written);
-        TPrToothForm report;
-        const qr::PreparedPage page = *report.prepare();
+        ChartPage report;
+        const printout::PreparedPage page = *report.prepare();
         const QString out = work.filePath(QStringLiteral("print-%1.pdf").arg(cancelAfter));
         QPrinter printer(QPrinter::HighResolution);
-        QRPrinterSettings settings;
+        printout::PrinterSettings settings;
         settings.outputFileName = out;
-        qr::applyPrinterSettings(printer, settings);
+        printout::applyPrinterSettings(printer, settings);
         QList<int> progress;
-        const QString error = qr::printPages(printer, {page, page}, [&](int done, int total) {
+        const QString error = printout::printPages(printer, {page, page}, [&](int done, int total) {
             progress << done;
             return !(cancelAfter >= 0 && done >= cancelAfter) || total == 0;
         });
@@ -138,42 +138,42 @@ private slots:
 
     void readingOrder_data()
     {
-        QTest::addColumn<QList<qr::PageItem>>("items");
+        QTest::addColumn<QList<printout::PageItem>>("items");
         QTest::addColumn<QString>("expected");
         QTest::newRow("one line, drawn right to left")
-            << QList<qr::PageItem>{text(50, 10, QStringLiteral("b")), text(10, 10.5, QStringLiteral("a"))}
+            << QList<printout::PageItem>{text(50, 10, QStringLiteral("b")), text(10, 10.5, QStringLiteral("a"))}
             << QStringLiteral("a b\n");
         QTest::newRow("lines top down")
-            << QList<qr::PageItem>{text(10, 30, QStringLiteral("low")), text(10, 10, QStringLiteral("high"))}
+            << QList<printout::PageItem>{text(10, 30, QStringLiteral("low")), text(10, 10, QStringLiteral("high"))}
             << QStringLiteral("high\nlow\n");
         QTest::newRow("empty texts left out")
-            << QList<qr::PageItem>{text(10, 10, QString()), text(20, 10, QStringLiteral("x")), text(10, 20, QString())}
+            << QList<printout::PageItem>{text(10, 10, QString()), text(20, 10, QStringLiteral("x")), text(10, 20, QString())}
             << QStringLiteral("x\n");
         QTest::newRow("below half a line starts the next")
-            << QList<qr::PageItem>{text(10, 10, QStringLiteral("a")), text(5, 13, QStringLiteral("b"))}
+            << QList<printout::PageItem>{text(10, 10, QStringLiteral("a")), text(5, 13, QStringLiteral("b"))}
             << QStringLiteral("a\nb\n");
-        qr::PageItem frame;
-        frame.kind = qr::ItemKind::Rectangle;
+        printout::PageItem frame;
+        frame.kind = printout::ItemKind::Rectangle;
         frame.box = QRectF(0, 0, 100, 100);
-        QTest::newRow("shapes have no text") << QList<qr::PageItem>{frame} << QString();
+        QTest::newRow("shapes have no text") << QList<printout::PageItem>{frame} << QString();
     }
 
     void readingOrder()
     {
-        QFETCH(QList<qr::PageItem>, items);
+        QFETCH(QList<printout::PageItem>, items);
         QFETCH(QString, expected);
-        qr::PreparedPage page;
+        printout::PreparedPage page;
         page.paper = QSizeF(215.9, 279.4);
         page.items = items;
-        QCOMPARE(qr::pageText(page), expected);
+        QCOMPARE(printout::pageText(page), expected);
     }
 
     void textFileIsUtf8()
     {
-        TPrToothForm report;
-        report.QRLabelFio->setCaption(u16(u"Ёлкин Ё.Ё."));
+        ChartPage report;
+        report.expertLabel()->setCaption(u16(u"Ёлкин Ё.Ё."));
         const QString out = work.filePath(QStringLiteral("page.txt"));
-        QCOMPARE(qr::writeText(out, {*report.prepare()}), QString());
+        QCOMPARE(printout::writeText(out, {*report.prepare()}), QString());
         QFile file(out);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -183,11 +183,11 @@ private slots:
 
     void unwritableFileReported()
     {
-        TPrToothForm report;
+        ChartPage report;
         const QString nowhere = work.filePath(QStringLiteral("missing-dir/page"));
-        QVERIFY(!qr::writeText(nowhere + QStringLiteral(".txt"), {*report.prepare()}).isEmpty());
-        QVERIFY(!qr::writePageFile(nowhere + QStringLiteral(".qrp"), {*report.prepare()}).isEmpty());
-        QVERIFY(!qr::writePdf(nowhere + QStringLiteral(".pdf"), {*report.prepare()}).isEmpty());
+        QVERIFY(!printout::writeText(nowhere + QStringLiteral(".txt"), {*report.prepare()}).isEmpty());
+        QVERIFY(!printout::writePageFile(nowhere + QStringLiteral(".qrp"), {*report.prepare()}).isEmpty());
+        QVERIFY(!printout::writePdf(nowhere + QStringLiteral(".pdf"), {*report.prepare()}).isEmpty());
     }
 };
 

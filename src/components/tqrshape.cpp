@@ -1,6 +1,0 @@
-#include "tqrshape.h"
-
-TQRShape::TQRShape(QObject *owner)
-    : QObject(owner)
-{
-}

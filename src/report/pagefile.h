@@ -1,0 +1,83 @@
+#pragma once
+
+// The page file: a prepared report saved by the preview window and loaded back into it.
+//
+// It is the one file the program reads that someone else may have written, so the
+// loader trusts nothing in it: every count, length and value is checked against a bound
+// before it is used, the whole file is covered by a checksum, and a file that fails any
+// check is refused as a whole with a message; nothing is changed by a refused file.
+//
+// Format, version 1. Integers are unsigned and little-endian; reals are IEEE 754
+// binary64, little-endian; texts are UTF-8, length-prefixed, not terminated.
+//
+//   offset  size  field
+//   0       8     magic: the bytes "QRNPAGE" followed by 0x1A
+//   8       2     version: 1
+//   10      2     page count: 1 to 64
+//   12      ...   the pages, one after the other
+//   end-4   4     CRC-32 (ISO-HDLC, as in zip and PNG) of every byte before it
+//
+// A page:
+//   8   paper width in mm (real, 10 to 2000)
+//   8   paper height in mm (real, 10 to 2000)
+//   2   item count: 0 to 4096
+//   ... the items in drawing order
+//
+// An item:
+//   1   kind: 1 text, 2 rectangle, 3 horizontal line
+//   32  box: left, top, width, height in mm (four reals; left and top -2000 to 4000,
+//       width and height 0 to 4000)
+//   and for a text only:
+//   1   alignment: 0 left, 1 centred
+//   1   flags: bit 0 bold, bit 1 italic, bit 2 opaque white background; others 0
+//   8   font size in points (real, 1 to 200)
+//   1   font family length in bytes, 1 to 64, then the family
+//   2   text length in bytes, 0 to 4096, then the text
+//
+// Nothing may follow the checksum. A whole file is at most 4 MiB.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include "preparedpage.h"
+
+namespace printout {
+
+constexpr qsizetype PageFileMaxSize = 4 * 1024 * 1024;
+constexpr int PageFileVersion = 1;
+
+enum class PageFileError {
+    None,
+    TooLarge,
+    NotAPageFile,
+    UnsupportedVersion,
+    Truncated,
+    ChecksumMismatch,
+    BadValue,
+    TrailingData,
+};
+
+// The message shown for a refused file.
+QString pageFileErrorMessage(PageFileError error);
+
+struct PageFileResult {
+    PageFileError error = PageFileError::None;
+    QList<PreparedPage> pages; // empty unless error is None
+
+    bool ok() const { return error == PageFileError::None; }
+};
+
+// The file's bytes for the pages, or nothing when they do not fit the format's bounds.
+std::optional<QByteArray> savePageFile(const QList<PreparedPage> &pages);
+
+// The CRC-32 that closes a page file.
+quint32 pageFileChecksum(QByteArrayView bytes);
+
+// Reads pages from a file's bytes; touches nothing but the bytes it is given.
+PageFileResult loadPageFile(const QByteArray &data);
+
+} // namespace printout

@@ -1,0 +1,101 @@
+#include "preparedpage.h"
+
+#include <QFont>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace printout {
+
+namespace {
+
+// The painter works in millimetres, so a font must be sized in the painter's units: a
+// point is 25.4 / 72 mm, and the device turns a font's points into its own dots.
+QFont deviceFont(const PageFont &font, const QPaintDevice *device)
+{
+    QFont result(font.family);
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
+    result.setPointSizeF(font.pointSize * 25.4 / dpi);
+    // Hinting would snap glyphs to the grid of the scaled-down painter and change the
+    // text's width from one resolution to the next.
+    result.setHintingPreference(QFont::PreferNoHinting);
+    result.setStyleStrategy(QFont::PreferOutline);
+    return result;
+}
+
+} // namespace
+
+void drawPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
+{
+    painter.save();
+    painter.scale(dotsPerMm, dotsPerMm);
+    QPen pen(Qt::black);
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case ItemKind::Rectangle:
+            painter.setPen(pen);
+            painter.setBrush(Qt::white);
+            painter.drawRect(item.box);
+            break;
+        case ItemKind::HorizontalLine: {
+            painter.setPen(pen);
+            const double y = item.box.center().y();
+            painter.drawLine(QPointF(item.box.left(), y), QPointF(item.box.right(), y));
+            break;
+        }
+        case ItemKind::Text: {
+            if (item.opaque)
+                painter.fillRect(item.box, Qt::white);
+            painter.setPen(Qt::black);
+            painter.setFont(deviceFont(item.font, painter.device()));
+            const int horizontal = item.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            painter.drawText(item.box, horizontal | Qt::AlignTop | Qt::TextDontClip, item.text);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QString pageText(const PreparedPage &page)
+{
+    QList<const PageItem *> texts;
+    for (const PageItem &item : page.items)
+        if (item.kind == ItemKind::Text && !item.text.isEmpty())
+            texts.append(&item);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const PageItem *a, const PageItem *b) { return a->box.top() < b->box.top(); });
+
+    // A text joins the line when its top lies within the upper half of the line's first box.
+    QList<QList<const PageItem *>> lines;
+    for (const PageItem *item : texts) {
+        if (!lines.isEmpty()) {
+            const PageItem *first = lines.last().first();
+            if (item->box.top() < first->box.top() + first->box.height() / 2) {
+                lines.last().append(item);
+                continue;
+            }
+        }
+        lines.append({item});
+    }
+
+    QString out;
+    for (QList<const PageItem *> &line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+                         [](const PageItem *a, const PageItem *b) { return a->box.left() < b->box.left(); });
+        QStringList parts;
+        for (const PageItem *item : line)
+            parts.append(item->text);
+        out += parts.join(QLatin1Char(' '));
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace printout

@@ -1,0 +1,201 @@
+#include "printing.h"
+
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace printout {
+
+namespace {
+
+QPageSize pageSizeOf(const PreparedPage &page)
+{
+    // A Letter page is named as such, so that a printer picks its own Letter paper.
+    const QPageSize letter(QPageSize::Letter);
+    const QSizeF letterMm = letter.size(QPageSize::Millimeter);
+    if (qAbs(letterMm.width() - page.paper.width()) < 0.1 && qAbs(letterMm.height() - page.paper.height()) < 0.1)
+        return letter;
+    return QPageSize(page.paper, QPageSize::Millimeter);
+}
+
+QString saveBytes(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
+{
+    if (!settings.outputFileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(settings.outputFileName);
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        if (!settings.printerName.isEmpty())
+            printer.setPrinterName(settings.printerName);
+    }
+    printer.setCopyCount(settings.copies);
+    printer.setPageOrientation(settings.orientation);
+    printer.setFromTo(settings.firstPage, settings.lastPage);
+    printer.setPrintRange(settings.firstPage == 0 && settings.lastPage == 0 ? QPrinter::AllPages
+                                                                             : QPrinter::PageRange);
+}
+
+PrinterSettings printerSettingsOf(const QPrinter &printer)
+{
+    PrinterSettings settings;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        settings.outputFileName = printer.outputFileName();
+    else
+        settings.printerName = printer.printerName();
+    settings.copies = printer.copyCount();
+    settings.orientation = printer.pageLayout().orientation();
+    if (printer.printRange() == QPrinter::PageRange) {
+        settings.firstPage = printer.fromPage();
+        settings.lastPage = printer.toPage();
+    }
+    return settings;
+}
+
+QList<int> pagesInRange(int pageCount, int firstPage, int lastPage)
+{
+    int first = 1;
+    int last = pageCount;
+    if (firstPage != 0 || lastPage != 0) {
+        first = qMax(1, firstPage);
+        last = lastPage == 0 ? pageCount : qMin(pageCount, lastPage);
+    }
+    QList<int> out;
+    for (int p = first; p <= last; ++p)
+        out.append(p - 1);
+    return out;
+}
+
+QString printerNotFoundMessage(const QString &printerName)
+{
+    return QStringLiteral("Принтер «%1» не найден. Выберите другой в настройке принтера "
+                          "или сохраните страницу в файл PDF (Ctrl+S).")
+        .arg(printerName);
+}
+
+QString printerProblem(const PrinterSettings &settings, const QStringList &installedPrinters)
+{
+    if (!settings.outputFileName.isEmpty())
+        return {};
+    if (installedPrinters.isEmpty())
+        return QStringLiteral("В системе не установлен ни один принтер. "
+                              "Страницу можно сохранить в файл PDF (Ctrl+S).");
+    if (!settings.printerName.isEmpty() && !installedPrinters.contains(settings.printerName))
+        return printerNotFoundMessage(settings.printerName);
+    return {};
+}
+
+QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress)
+{
+    const QList<int> selected = pagesInRange(int(pages.size()), printer.fromPage(), printer.toPage());
+    if (selected.isEmpty())
+        return QStringLiteral("В заданном диапазоне нет страниц.");
+    printer.setFullPage(true);
+    printer.setPageSize(pageSizeOf(pages[selected.first()]));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            return QStringLiteral("Не удалось создать файл %1.").arg(printer.outputFileName());
+        if (printer.printerName().isEmpty())
+            return QStringLiteral("Принтер не готов к печати.");
+        return QStringLiteral("Принтер «%1» не готов к печати.").arg(printer.printerName());
+    }
+    const double dotsPerMm = printer.resolution() / 25.4;
+    int done = 0;
+    for (int index : selected) {
+        if (progress && !progress(done, int(selected.size()))) {
+            // A file cannot take a print back: a cancelled print leaves no half-written file.
+            const bool aborted = printer.abort();
+            painter.end();
+            if (!aborted && !printer.outputFileName().isEmpty())
+                QFile::remove(printer.outputFileName());
+            return {};
+        }
+        if (done > 0)
+            printer.newPage();
+        drawPage(painter, pages[index], dotsPerMm);
+        ++done;
+    }
+    if (progress)
+        progress(done, int(selected.size()));
+    if (!painter.end())
+        return QStringLiteral("Печать не удалась.");
+    return {};
+}
+
+QString writePdf(const QString &fileName, const QList<PreparedPage> &pages)
+{
+    if (pages.isEmpty())
+        return QStringLiteral("Нет страниц для сохранения.");
+    QPdfWriter writer(fileName);
+    writer.setCreator(QStringLiteral("Quarnelis"));
+    writer.setResolution(1200);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    writer.setPageSize(pageSizeOf(pages.first()));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("Не удалось создать файл %1.").arg(fileName);
+    const double dotsPerMm = writer.resolution() / 25.4;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(pageSizeOf(pages[i]));
+            writer.newPage();
+        }
+        drawPage(painter, pages[i], dotsPerMm);
+    }
+    if (!painter.end())
+        return QStringLiteral("Не удалось записать файл %1.").arg(fileName);
+    return {};
+}
+
+QString writeText(const QString &fileName, const QList<PreparedPage> &pages)
+{
+    QString text;
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\f');
+        text += pageText(pages[i]);
+    }
+    return saveBytes(fileName, text.toUtf8());
+}
+
+QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
+{
+    const std::optional<QByteArray> bytes = savePageFile(pages);
+    if (!bytes)
+        return QStringLiteral("Страница не укладывается в формат файла страницы.");
+    return saveBytes(fileName, *bytes);
+}
+
+PageFileResult readPageFile(const QString &fileName, QString *ioError)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ioError = file.errorString();
+        return {PageFileError::NotAPageFile, {}};
+    }
+    // Read one byte more than allowed, so an oversized file is known without reading it all.
+    const QByteArray data = file.read(PageFileMaxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *ioError = file.errorString();
+        return {PageFileError::NotAPageFile, {}};
+    }
+    ioError->clear();
+    return loadPageFile(data);
+}
+
+} // namespace printout

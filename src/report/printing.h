@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include "pagefile.h"
+#include "preparedpage.h"
+
+class QPrinter;
+
+namespace printout {
+
+// The printer set-up a report keeps for the run: the printer chosen (empty for the
+// system's default), copies, orientation and page range (0 to 0 for all pages).
+struct PrinterSettings {
+    QString printerName;
+    QString outputFileName; // set when the output goes to a file instead of a printer
+    int copies = 1;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int firstPage = 0;
+    int lastPage = 0;
+
+    friend bool operator==(const PrinterSettings &, const PrinterSettings &) = default;
+};
+
+void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings);
+PrinterSettings printerSettingsOf(const QPrinter &printer);
+
+// The pages that a range selects: 0 to 0 means all; a range is clipped to the pages there are.
+QList<int> pagesInRange(int pageCount, int firstPage, int lastPage);
+
+// Why printing with these settings cannot start, given the printers installed: none at
+// all, or the chosen one is gone; the empty text when it can. Output to a file needs none.
+QString printerProblem(const PrinterSettings &settings, const QStringList &installedPrinters);
+QString printerNotFoundMessage(const QString &printerName);
+
+// Told the pages done so far and the total; returns false to cancel.
+using PrintProgress = std::function<bool(int done, int total)>;
+
+// Each of these returns what failed, or the empty text when all went well.
+QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress = {});
+QString writePdf(const QString &fileName, const QList<PreparedPage> &pages);
+QString writeText(const QString &fileName, const QList<PreparedPage> &pages);
+QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages);
+
+// Reads a page file, refusing one larger than the format allows before reading it whole.
+PageFileResult readPageFile(const QString &fileName, QString *ioError);
+
+} // namespace printout

@@ -1,0 +1,153 @@
+#include "report.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <memory>
+
+#include "component.h"
+#include "reportlabel.h"
+#include "reportpreview.h"
+#include "reportshape.h"
+
+namespace {
+Report::PreviewHook &previewHook()
+{
+    static Report::PreviewHook hook;
+    return hook;
+}
+
+printout::PageFont pageFont(const QFont &font)
+{
+    return {font.family(), font.pointSizeF(), font.bold(), font.italic()};
+}
+
+QRectF toMm(const QRectF &designBox)
+{
+    const double k = printout::MmPerDesignPixel;
+    return {designBox.left() * k, designBox.top() * k, designBox.width() * k, designBox.height() * k};
+}
+
+// Marks a page as being prepared for as long as it lives, however preparing ends.
+class PreparingScope
+{
+public:
+    explicit PreparingScope(bool &flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~PreparingScope() { m_flag = false; }
+    PreparingScope(const PreparingScope &) = delete;
+    PreparingScope &operator=(const PreparingScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+} // namespace
+
+Report::Report(QObject *owner)
+    : PageSource(owner)
+{
+}
+
+Report::~Report() = default;
+
+void Report::setPreviewHook(PreviewHook hook)
+{
+    previewHook() = std::move(hook);
+}
+
+printout::PreparedPage Report::prepareWithProgress(const std::function<void(int, int)> &progress)
+{
+    printout::PreparedPage page;
+    page.paper = m_pageSettings.orientation == QPageLayout::Portrait ? m_pageSettings.paper
+                                                                     : m_pageSettings.paper.transposed();
+    const QObjectList parts = components::ownedComponents(this);
+    const int total = int(parts.size());
+    QPointer<Report> self(this);
+    for (int i = 0; i < total; ++i) {
+        if (progress) {
+            progress(i, total);
+            if (!self)
+                return page;
+        }
+        if (const auto *label = qobject_cast<const ReportLabel *>(parts[i])) {
+            printout::PageItem item;
+            item.kind = printout::ItemKind::Text;
+            item.box = toMm(label->box());
+            item.text = label->caption();
+            item.font = pageFont(label->font());
+            item.align = (label->alignment() & Qt::AlignHCenter) ? printout::TextAlign::Center : printout::TextAlign::Left;
+            item.opaque = !label->transparent();
+            page.items.append(item);
+        } else if (const auto *shape = qobject_cast<const ReportShape *>(parts[i])) {
+            printout::PageItem item;
+            item.kind = shape->shape() == ReportShape::Shape::Rectangle ? printout::ItemKind::Rectangle
+                                                                      : printout::ItemKind::HorizontalLine;
+            item.box = toMm(shape->box());
+            page.items.append(item);
+        }
+    }
+    if (progress)
+        progress(total, total);
+    return page;
+}
+
+std::optional<printout::PreparedPage> Report::prepare()
+{
+    if (m_preparing)
+        return std::nullopt;
+    PreparingScope scope(m_preparing);
+    return prepareWithProgress({});
+}
+
+void Report::showPreview()
+{
+    if (m_preparing)
+        return;
+    QPointer<Report> self(this);
+    QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+
+    // Owned here and deleted on the way out, not later: once the application has quit
+    // no deferred deletion would run any more.
+    auto window = std::make_unique<ReportPreview>(this);
+    window->setWindowTitle(m_reportTitle);
+    window->showFilled();
+    window->setPreparing(true);
+    // Not a scope guard: the report may be deleted while events are processed, and then
+    // nothing of it may be touched any more.
+    m_preparing = true;
+    const printout::PreparedPage page = prepareWithProgress([&](int done, int total) {
+        window->setPreparingProgress(done, total);
+        emit preparing(done, total);
+        if (!self)
+            return;
+        // Let the progress bar paint now and then; a print command that arrives
+        // meanwhile finds the report preparing and does nothing.
+        if (done % 32 == 0)
+            QCoreApplication::processEvents();
+    });
+    if (!self)
+        return;
+    m_preparing = false;
+    window->setPreparing(false);
+    window->setPages({page});
+
+    QEventLoop loop;
+    connect(window.get(), &ReportPreview::closed, &loop, &QEventLoop::quit);
+    if (previewHook())
+        previewHook()(window.get());
+    // The loop also ends when the application quits, which ends every running loop.
+    if (window->isVisible())
+        loop.exec();
+    window.reset();
+
+    if (previouslyActive && previouslyActive->isVisible()) {
+        // The window manager does not always hand the activation back, and the main
+        // window's shortcuts only work while it is active.
+        previouslyActive->activateWindow();
+        previouslyActive->raise();
+    }
+}

@@ -1,0 +1,56 @@
+#include "reportlabel.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <algorithm>
+
+ReportLabel::ReportLabel(QObject *owner)
+    : QObject(owner)
+{
+}
+
+double ReportLabel::designTextWidth(const QFont &font, const QString &caption)
+{
+    // The design page is 96 dpi whatever the screen is, and on it a font has a whole
+    // number of pixels and its glyphs whole-pixel advances, as the page was laid out.
+    static const QImage designSurface = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(96.0 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont designFont = font;
+    if (font.pointSizeF() > 0)
+        designFont.setPixelSize(qMax(1, qRound(font.pointSizeF() * 96.0 / 72.0)));
+    designFont.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetrics metrics(designFont, &designSurface);
+    int widest = 0;
+    for (const QString &line : caption.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+void ReportLabel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    m_fitPending = m_autoSize;
+}
+
+QRectF ReportLabel::box() const
+{
+    if (m_fitPending)
+        fitToCaption();
+    return m_box;
+}
+
+void ReportLabel::fitToCaption() const
+{
+    m_fitPending = false;
+    const double width = designTextWidth(m_font, m_caption);
+    if (m_alignment & Qt::AlignHCenter)
+        m_box = QRectF(m_box.center().x() - width / 2, m_box.top(), width, m_box.height());
+    else
+        m_box.setWidth(width);
+}

@@ -1,0 +1,464 @@
+#include "reportpreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressBar>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+
+namespace {
+ReportPreview::FileNameHook &fileNameHook()
+{
+    static ReportPreview::FileNameHook hook;
+    return hook;
+}
+ReportPreview::PrinterSetupHook &printerSetupHook()
+{
+    static ReportPreview::PrinterSetupHook hook;
+    return hook;
+}
+ReportPreview::MessageHook &messageHook()
+{
+    static ReportPreview::MessageHook hook;
+    return hook;
+}
+int &live()
+{
+    static int count = 0;
+    return count;
+}
+
+constexpr int PageGap = 12; // grey border around the page, in screen pixels
+
+const QString PdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+const QString TextFilter = QStringLiteral("Текст (*.txt)");
+const QString PageFilter = QStringLiteral("Файл страницы (*.qrp)");
+} // namespace
+
+// The page itself, drawn at the preview's zoom on a grey desk.
+class PageView : public QWidget
+{
+public:
+    explicit PageView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::gray);
+        setPalette(p);
+    }
+
+    void show(const printout::PreparedPage *page, double dotsPerMm)
+    {
+        m_page = page;
+        m_dotsPerMm = dotsPerMm;
+        const QSizeF paper = page ? page->paper : QSizeF(215.9, 279.4);
+        setFixedSize(qCeil(paper.width() * dotsPerMm) + 2 * PageGap, qCeil(paper.height() * dotsPerMm) + 2 * PageGap);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_page)
+            return;
+        QPainter painter(this);
+        const QRectF paper(PageGap, PageGap, m_page->paper.width() * m_dotsPerMm, m_page->paper.height() * m_dotsPerMm);
+        painter.fillRect(paper, Qt::white);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(paper.topLeft());
+        printout::drawPage(painter, *m_page, m_dotsPerMm);
+    }
+
+private:
+    const printout::PreparedPage *m_page = nullptr;
+    double m_dotsPerMm = 1;
+};
+
+ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_source(source)
+{
+    ++live();
+    setObjectName(QStringLiteral("reportPreview"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
+    connect(addAction(bar, "WholePage", QStringLiteral("Вся страница"), {}), &QAction::triggered, this,
+            [this] { setZoom(Zoom::WholePage); });
+    connect(addAction(bar, "Actual", QStringLiteral("100 %"), {}), &QAction::triggered, this,
+            [this] { setZoom(Zoom::Actual); });
+    connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), {}), &QAction::triggered, this,
+            [this] { setZoom(Zoom::PageWidth); });
+    bar->addSeparator();
+    connect(addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
+            &QAction::triggered, this, &ReportPreview::firstPage);
+    connect(addAction(bar, "Previous", QStringLiteral("< Назад"), QKeySequence(Qt::Key_PageUp)), &QAction::triggered,
+            this, &ReportPreview::previousPage);
+    connect(addAction(bar, "Next", QStringLiteral("Вперёд >"), QKeySequence(Qt::Key_PageDown)), &QAction::triggered,
+            this, &ReportPreview::nextPage);
+    connect(addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End)),
+            &QAction::triggered, this, &ReportPreview::lastPage);
+    bar->addSeparator();
+    connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
+            &ReportPreview::printerSetup);
+    connect(addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P)),
+            &QAction::triggered, this, &ReportPreview::print);
+    connect(addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S)),
+            &QAction::triggered, this, &ReportPreview::save);
+    connect(addAction(bar, "Load", QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &ReportPreview::load);
+    bar->addSeparator();
+    connect(addAction(bar, "Close", QStringLiteral("Закрыть"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
+            this, &QWidget::close);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(m_scroll);
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+
+    auto *status = new QStatusBar(this);
+    m_status = new QLabel(status);
+    m_progress = new QProgressBar(status);
+    m_progress->setMaximumWidth(240);
+    m_progress->hide();
+    status->addWidget(m_status);
+    status->addWidget(m_progress);
+    layout->addWidget(status);
+
+    resize(800, 600);
+    updateView();
+}
+
+ReportPreview::~ReportPreview()
+{
+    --live();
+}
+
+int ReportPreview::liveCount()
+{
+    return live();
+}
+
+void ReportPreview::setFileNameHook(FileNameHook hook)
+{
+    fileNameHook() = std::move(hook);
+}
+
+void ReportPreview::setPrinterSetupHook(PrinterSetupHook hook)
+{
+    printerSetupHook() = std::move(hook);
+}
+
+void ReportPreview::setMessageHook(MessageHook hook)
+{
+    messageHook() = std::move(hook);
+}
+
+QAction *ReportPreview::addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key)
+{
+    auto *item = new QAction(text, this);
+    item->setObjectName(QLatin1StringView(name));
+    if (!key.isEmpty()) {
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WindowShortcut);
+        item->setToolTip(QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    }
+    bar->addAction(item);
+    return item;
+}
+
+QAction *ReportPreview::action(const char *name) const
+{
+    return findChild<QAction *>(QLatin1StringView(name));
+}
+
+void ReportPreview::showFilled()
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
+void ReportPreview::setPreparing(bool preparing)
+{
+    m_progress->setVisible(preparing);
+    if (preparing)
+        m_progress->setValue(0);
+}
+
+void ReportPreview::setPreparingProgress(int done, int total)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(done);
+}
+
+bool ReportPreview::isPreparingShown() const
+{
+    return !m_progress->isHidden();
+}
+
+void ReportPreview::setPages(const QList<printout::PreparedPage> &pages)
+{
+    m_pages = pages;
+    m_page = 0;
+    updateView();
+}
+
+QString ReportPreview::statusText() const
+{
+    return m_status->text();
+}
+
+double ReportPreview::dotsPerMm() const
+{
+    const double actual = logicalDpiX() / 25.4;
+    if (m_zoom == Zoom::Actual || m_pages.isEmpty())
+        return actual;
+    const QSizeF paper = m_pages[m_page].paper;
+    const QSize room = m_scroll->maximumViewportSize() - QSize(2 * PageGap, 2 * PageGap)
+                       - QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0);
+    const double byWidth = qMax(1, room.width()) / paper.width();
+    if (m_zoom == Zoom::PageWidth)
+        return byWidth;
+    return qMin(byWidth, qMax(1, room.height()) / paper.height());
+}
+
+void ReportPreview::setZoom(Zoom zoom)
+{
+    m_zoom = zoom;
+    updateView();
+}
+
+void ReportPreview::updateView()
+{
+    const printout::PreparedPage *page = m_pages.isEmpty() ? nullptr : &m_pages[m_page];
+    m_view->show(page, dotsPerMm());
+    m_status->setText(QStringLiteral("Страница %1 из %2").arg(m_pages.isEmpty() ? 0 : pageNumber()).arg(pageCount()));
+    action("First")->setEnabled(m_page > 0);
+    action("Previous")->setEnabled(m_page > 0);
+    action("Next")->setEnabled(m_page + 1 < pageCount());
+    action("Last")->setEnabled(m_page + 1 < pageCount());
+    action("Print")->setEnabled(!m_pages.isEmpty());
+    action("Save")->setEnabled(!m_pages.isEmpty());
+}
+
+void ReportPreview::firstPage()
+{
+    m_page = 0;
+    updateView();
+}
+
+void ReportPreview::previousPage()
+{
+    if (m_page > 0)
+        --m_page;
+    updateView();
+}
+
+void ReportPreview::nextPage()
+{
+    if (m_page + 1 < pageCount())
+        ++m_page;
+    updateView();
+}
+
+void ReportPreview::lastPage()
+{
+    m_page = qMax(0, pageCount() - 1);
+    updateView();
+}
+
+void ReportPreview::showMessage(const QString &text)
+{
+    if (messageHook())
+        messageHook()(text);
+    else {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
+        // can be pasted into a note about the problem.
+        auto *copy = new QShortcut(QKeySequence::Copy, &box);
+        connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+        box.exec();
+    }
+}
+
+QString ReportPreview::showResult(const QString &error)
+{
+    if (!error.isEmpty())
+        showMessage(error);
+    return error;
+}
+
+QString ReportPreview::printerSetup()
+{
+    if (!m_source)
+        return {};
+    printout::PrinterSettings settings = m_source->printerSettings();
+    if (printerSetupHook()) {
+        if (!printerSetupHook()(settings))
+            return {};
+    } else {
+        QPrinter printer(QPrinter::HighResolution);
+        printout::applyPrinterSettings(printer, settings);
+        QPrintDialog dialog(&printer, this);
+        dialog.setMinMax(1, qMax(1, pageCount()));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        settings = printout::printerSettingsOf(printer);
+    }
+    if (m_source)
+        m_source->setPrinterSettings(settings);
+    return {};
+}
+
+QList<printout::PreparedPage> ReportPreview::pagesToPrint()
+{
+    // A report prints its labels as they stand now; a page loaded from a file prints as loaded.
+    if (!m_loadedFromFile && m_source) {
+        if (const std::optional<printout::PreparedPage> page = m_source->prepare())
+            return {*page};
+        return {};
+    }
+    return m_pages;
+}
+
+QString ReportPreview::print()
+{
+    const QList<printout::PreparedPage> pages = pagesToPrint();
+    if (pages.isEmpty())
+        return {};
+    const printout::PrinterSettings settings = m_source ? m_source->printerSettings() : printout::PrinterSettings{};
+    // Whether there is a printer at all is known before anything starts: then the
+    // message alone shows, with the way out that works without one.
+    if (const QString problem = printout::printerProblem(settings, QPrinterInfo::availablePrinterNames());
+        !problem.isEmpty())
+        return showResult(problem);
+    QPrinter printer(QPrinter::HighResolution);
+    printout::applyPrinterSettings(printer, settings);
+    if (!printer.isValid())
+        return showResult(printout::printerNotFoundMessage(printer.printerName()));
+
+    QString error;
+    {
+        QProgressDialog progress(QStringLiteral("Печать…"), QStringLiteral("Отмена"), 0, int(pages.size()), this);
+        progress.setWindowTitle(QStringLiteral("Печать"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.setValue(0);
+        error = printout::printPages(printer, pages, [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+            return !progress.wasCanceled();
+        });
+    }
+    // The progress window is gone before a message shows, so the message is on top and
+    // answering it leaves the preview as it was.
+    return showResult(error);
+}
+
+ReportPreview::SaveFormat ReportPreview::formatForFileName(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("txt"))
+        return SaveFormat::Text;
+    if (suffix == QLatin1String("qrp"))
+        return SaveFormat::PageFile;
+    return SaveFormat::Pdf;
+}
+
+QString ReportPreview::save()
+{
+    QString fileName;
+    if (fileNameHook()) {
+        fileName = fileNameHook()(true);
+    } else {
+        QString filter = PdfFilter;
+        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить страницу"), {},
+                                                QStringList{PdfFilter, TextFilter, PageFilter}.join(QLatin1String(";;")),
+                                                &filter);
+        if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+            fileName += filter == TextFilter ? QLatin1String(".txt")
+                        : filter == PageFilter ? QLatin1String(".qrp")
+                                               : QLatin1String(".pdf");
+    }
+    if (fileName.isEmpty())
+        return {};
+    return saveAs(fileName, formatForFileName(fileName));
+}
+
+QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
+{
+    QString error;
+    switch (format) {
+    case SaveFormat::Pdf:
+        error = printout::writePdf(fileName, m_pages);
+        break;
+    case SaveFormat::Text:
+        error = printout::writeText(fileName, m_pages);
+        break;
+    case SaveFormat::PageFile:
+        error = printout::writePageFile(fileName, m_pages);
+        break;
+    }
+    return showResult(error);
+}
+
+QString ReportPreview::load()
+{
+    const QString fileName = fileNameHook()
+        ? fileNameHook()(false)
+        : QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл страницы"), {}, PageFilter);
+    if (fileName.isEmpty())
+        return {};
+    return loadFrom(fileName);
+}
+
+QString ReportPreview::loadFrom(const QString &fileName)
+{
+    QString ioError;
+    const printout::PageFileResult result = printout::readPageFile(fileName, &ioError);
+    if (!ioError.isEmpty())
+        return showResult(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName, ioError));
+    if (!result.ok())
+        return showResult(printout::pageFileErrorMessage(result.error));
+    m_loadedFromFile = true;
+    setPages(result.pages);
+    return {};
+}
+
+void ReportPreview::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateView();
+}

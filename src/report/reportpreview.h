@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "pagesource.h"
+#include "preparedpage.h"
+#include "printing.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QScrollArea;
+class QToolBar;
+class PageView;
+
+// The preview window of a report: shows its prepared pages, zooms, moves between pages,
+// sets up the printer, prints, saves (PDF, plain text, page file) and loads a page file.
+// Not modal: every other window stays usable while it is open.
+class ReportPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Zoom { WholePage, Actual, PageWidth };
+    enum class SaveFormat { Pdf, Text, PageFile };
+
+    // The source gives a fresh page for printing and keeps the printer set-up; the window
+    // outlives it safely, printing then the pages it shows.
+    explicit ReportPreview(PageSource *source, QWidget *parent = nullptr);
+    ~ReportPreview() override;
+
+    // Fills the screen's available area: maximised, and sized to that area by hand for
+    // when no window manager is there to maximise it.
+    void showFilled();
+
+    void setPreparing(bool preparing);
+    void setPreparingProgress(int done, int total);
+    bool isPreparingShown() const;
+
+    void setPages(const QList<printout::PreparedPage> &pages);
+    const QList<printout::PreparedPage> &pages() const { return m_pages; }
+    int pageNumber() const { return m_page + 1; }
+    int pageCount() const { return int(m_pages.size()); }
+    QString statusText() const;
+
+    Zoom zoom() const { return m_zoom; }
+    void setZoom(Zoom zoom);
+    double dotsPerMm() const;
+
+    void firstPage();
+    void previousPage();
+    void nextPage();
+    void lastPage();
+
+    // Each returns what failed, or the empty text; the window shows it as well.
+    QString printerSetup();
+    QString print();
+    QString save();
+    QString load();
+    QString saveAs(const QString &fileName, SaveFormat format);
+    QString loadFrom(const QString &fileName);
+
+    // The format a file name's extension asks for; PDF when it names none we know.
+    static SaveFormat formatForFileName(const QString &fileName);
+
+    QAction *action(const char *name) const;
+
+    // Tests answer the file dialogs, the printer set-up and the messages themselves.
+    // A file name hook returns the name chosen, or the empty text for a cancelled dialog.
+    using FileNameHook = std::function<QString(bool forSaving)>;
+    using PrinterSetupHook = std::function<bool(printout::PrinterSettings &settings)>;
+    using MessageHook = std::function<void(const QString &text)>;
+    static void setFileNameHook(FileNameHook hook);
+    static void setPrinterSetupHook(PrinterSetupHook hook);
+    static void setMessageHook(MessageHook hook);
+
+    // Preview windows alive right now.
+    static int liveCount();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QAction *addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key);
+    void updateView();
+    void showMessage(const QString &text);
+    QString showResult(const QString &error);
+    QList<printout::PreparedPage> pagesToPrint();
+
+    QPointer<PageSource> m_source;
+    QList<printout::PreparedPage> m_pages;
+    bool m_loadedFromFile = false;
+    int m_page = 0;
+    Zoom m_zoom = Zoom::PageWidth;
+    QScrollArea *m_scroll = nullptr;
+    PageView *m_view = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+};

@@ -1,0 +1,6 @@
+#include "reportshape.h"
+
+ReportShape::ReportShape(QObject *owner)
+    : QObject(owner)
+{
+}

@@ -1,0 +1,167 @@
+#include "chartwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "aboutbox.h"
+#include "ageestimate.h"
+#include "autosizelabel.h"
+#include "chartpage.h"
+#include "errorbox.h"
+#include "focusbutton.h"
+#include "glyphbutton.h"
+#include "reportlabel.h"
+#include "settingsstore.h"
+#include "ui_chartwindow.h"
+#include "windowdesign.h"
+
+ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::ChartWindow>())
+    , m_page(page)
+{
+    applyWindowFont(this);
+    m_ui->setupUi(this);
+    applyWindowDesign(this);
+    m_currentTooth = 0;
+
+    connectToothButtons();
+    connectMarkCommands();
+    connectActions();
+
+    // A failure while the window is being set up is shown, and the window still opens.
+    try {
+        setUpChart();
+    } catch (const std::exception &error) {
+        showErrorBox(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+ChartWindow::~ChartWindow() = default;
+
+QLineEdit *ChartWindow::ageField() const
+{
+    return m_ui->ageField;
+}
+
+QComboBox *ChartWindow::expertBox() const
+{
+    return m_ui->expertBox;
+}
+
+void ChartWindow::connectToothButtons()
+{
+    // A tooth is selected however its button gets the focus: a click, Tab, or the
+    // window's first activation.
+    for (FocusButton *button : findChildren<FocusButton *>()) {
+        connect(button, &FocusButton::focusReceived, this, [this, button] { selectTooth(button->tag()); });
+        connect(button, &FocusButton::clicked, this, [this, button] { selectTooth(button->tag()); });
+    }
+}
+
+void ChartWindow::connectMarkCommands()
+{
+    for (const chart::MarkCommand &command : chart::markCommands()) {
+        if (auto *item = findChild<QAction *>(QLatin1StringView(command.action)))
+            connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
+        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.button)))
+            connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
+    }
+}
+
+void ChartWindow::connectActions()
+{
+    connect(m_ui->actionExit, &QAction::triggered, this, &ChartWindow::exitProgram);
+    connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
+    connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
+    connect(m_ui->printToolButton, &QToolButton::clicked, this, &ChartWindow::openPrintPreview);
+}
+
+void ChartWindow::setUpChart()
+{
+    // The cells are the labels of exactly these classes (not of one derived from them)
+    // that carry a tooth's tag; their design caption names their row.
+    m_toothCells.fill(nullptr);
+    m_printCells.fill(nullptr);
+    chart::bindCells(this, QLatin1StringView(AutoSizeLabel::staticMetaObject.className()), m_toothCells);
+    if (m_page)
+        chart::bindCells(m_page, QLatin1StringView(ReportLabel::staticMetaObject.className()), m_printCells);
+    for (AutoSizeLabel *cell : m_toothCells)
+        if (cell)
+            cell->setCaption(QString());
+    loadExpertNames();
+}
+
+void ChartWindow::loadExpertNames()
+{
+    if (const std::optional<QStringList> names = settings::readExpertNames()) {
+        m_ui->expertBox->clear();
+        m_ui->expertBox->addItems(*names);
+    }
+    m_ui->expertBox->setCurrentIndex(0);
+    // A name longer than the box shows its beginning, not its end.
+    m_ui->expertBox->lineEdit()->setCursorPosition(0);
+}
+
+void ChartWindow::selectTooth(int tooth)
+{
+    m_currentTooth = tooth;
+}
+
+QString ChartWindow::cellText(int tooth, int row) const
+{
+    const AutoSizeLabel *cell = m_toothCells[chart::cellIndex(tooth, row)];
+    return cell ? cell->caption() : QString();
+}
+
+void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
+{
+    if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
+        if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, command.row)])
+            cell->setCaption(chart::toggledMark(cell->caption(), command.code));
+    }
+    updateAgeEstimate();
+}
+
+void ChartWindow::updateAgeEstimate()
+{
+    const double age = chart::estimateAge([this](int tooth, int row) { return cellText(tooth, row); });
+    m_ui->ageField->setText(chart::formatGeneral(age, QLocale().decimalPoint()));
+}
+
+void ChartWindow::exitProgram()
+{
+    close();
+}
+
+void ChartWindow::showAbout()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void ChartWindow::openPrintPreview()
+{
+    // One page is prepared at a time: a press that comes meanwhile changes nothing.
+    if (!m_page || m_page->isPreparing())
+        return;
+    const QString title = settings::readReportTitle();
+    if (!title.isEmpty())
+        m_page->titleLabel()->setCaption(title);
+    for (int i = 0; i < chart::CellCount; ++i)
+        if (m_printCells[i])
+            m_printCells[i]->setCaption(m_toothCells[i] ? m_toothCells[i]->caption() : QString());
+    m_page->ageLabel()->setCaption(m_ui->ageField->text());
+    m_page->expertLabel()->setCaption(m_ui->expertBox->currentText());
+    m_page->showPreview();
+}
+
+void ChartWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program without a question.
+    event->accept();
+    emit closed();
+}

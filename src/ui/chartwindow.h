@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "chartmodel.h"
+#include "markcommands.h"
+
+class QComboBox;
+class QLineEdit;
+class AboutBox;
+class AutoSizeLabel;
+class ChartPage;
+class ReportLabel;
+
+namespace Ui {
+class ChartWindow;
+}
+
+// The main window: the chart of 32 teeth, the marking commands and the age field.
+// The cell labels on the window are the chart; nothing else holds its state.
+class ChartWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The page must exist already: creating the window binds the page's cells too.
+    explicit ChartWindow(ChartPage *page, QWidget *parent = nullptr);
+    ~ChartWindow() override;
+
+    void setAboutBox(AboutBox *aboutBox) { m_aboutBox = aboutBox; }
+
+    // The tooth the marking commands act on: the one whose button last took the focus.
+    int currentTooth() const { return m_currentTooth; }
+    const chart::CellTable<AutoSizeLabel> &toothCells() const { return m_toothCells; }
+    const chart::CellTable<ReportLabel> &printCells() const { return m_printCells; }
+    QLineEdit *ageField() const;
+    QComboBox *expertBox() const;
+
+    // Toggles the command's code in its row of the current tooth and recomputes the age.
+    void runMarkCommand(const chart::MarkCommand &command);
+
+    void exitProgram();
+    void showAbout();
+    // Fills the page from the chart, the age field and the expert box and shows its
+    // preview; returns when the preview has closed.
+    void openPrintPreview();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void connectToothButtons();
+    void connectMarkCommands();
+    void connectActions();
+    void setUpChart();
+    void loadExpertNames();
+    void selectTooth(int tooth);
+    void updateAgeEstimate();
+    QString cellText(int tooth, int row) const;
+
+    std::unique_ptr<Ui::ChartWindow> m_ui;
+    ChartPage *m_page;
+    AboutBox *m_aboutBox = nullptr;
+    chart::CellTable<AutoSizeLabel> m_toothCells{};
+    chart::CellTable<ReportLabel> m_printCells{};
+    int m_currentTooth = 0;
+};

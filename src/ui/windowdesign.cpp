@@ -1,0 +1,259 @@
+#include "windowdesign.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+#include "autosizelabel.h"
+#include "chartmodel.h"
+#include "focusbutton.h"
+#include "glyphbutton.h"
+#include "picturewidget.h"
+#include "toolband.h"
+
+// The resources live in a static library: they must be pulled in by name.
+static void initPictureResources()
+{
+    Q_INIT_RESOURCE(quarnelis);
+}
+
+void loadPictures()
+{
+    static const bool loaded = [] {
+        initPictureResources();
+        return true;
+    }();
+    (void)loaded;
+}
+
+namespace {
+
+struct StandIn
+{
+    const char *windowsFamily;
+    const char *freeFamily;
+};
+
+constexpr StandIn StandIns[] = {
+    {"System", "DejaVu Sans"},
+    {"MS Sans Serif", "DejaVu Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},
+};
+
+QFont designFont(const char *family, int pixelSize, bool bold)
+{
+    QFont font(designFamily(family));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+    widget->setPalette(palette);
+}
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1StringView(name));
+}
+
+struct GlyphOf
+{
+    const char *button;
+    const char *picture;
+};
+
+// F4 shares the red lamp of F3, F6 the waste bin of F5; Ins has no glyph.
+constexpr GlyphOf Glyphs[] = {
+    {"wearAButton", "glyph_lamp_yellow.bmp"},
+    {"wearBButton", "glyph_lamp_green.bmp"},
+    {"wearCButton", "glyph_lamp_red.bmp"},
+    {"chipButton", "glyph_lamp_red.bmp"},
+    {"greyCrownButton", "glyph_bin.bmp"},
+    {"yellowCrownButton", "glyph_bin.bmp"},
+    {"facetButton", "glyph_basket.bmp"},
+    {"plasticButton", "glyph_text_window.bmp"},
+    {"rootButton", "glyph_globe.bmp"},
+    {"absentButton", "glyph_prohibition.bmp"},
+    {"fillingButton", "glyph_tools.bmp"},
+    {"cariesButton", "glyph_gears.bmp"},
+};
+
+QPixmap picture(const char *file)
+{
+    return QPixmap(QStringLiteral(":/pictures/") + QLatin1StringView(file));
+}
+
+// One picture of a strip of 16 x 16 images, as an image list keeps them.
+QPixmap listPicture(const QPixmap &strip, int index)
+{
+    return strip.copy(index * 16, 0, 16, 16);
+}
+
+// The expert list's drop-down rows are 16 px high, as designed.
+class FixedRowHeight : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
+    }
+};
+
+void applyFonts(QMainWindow *window)
+{
+    for (const char *name : {"upperRightCaption", "upperLeftCaption", "lowerRightCaption", "lowerLeftCaption"})
+        if (auto *label = child<AutoSizeLabel>(window, name))
+            label->setFont(designFont("Times New Roman", 16, true));
+    for (AutoSizeLabel *label : window->findChildren<AutoSizeLabel *>())
+        if (label->tag() != -1)
+            label->setFont(designFont("Times New Roman", 19, true));
+    for (GlyphButton *button : window->findChildren<GlyphButton *>())
+        button->setFont(designFont("Times New Roman", 19, true));
+    for (FocusButton *button : window->findChildren<FocusButton *>()) {
+        button->setFont(designFont("Arial", 19, true));
+        setTextColour(button, QPalette::ButtonText, QColor(0, 0, 255));
+    }
+    if (auto *expert = child<AutoSizeLabel>(window, "expertCaption")) {
+        expert->setFont(designFont("MS Sans Serif", 19, true));
+        setTextColour(expert, QPalette::WindowText, QColor(0, 0, 128));
+    }
+    if (auto *age = child<AutoSizeLabel>(window, "ageCaption")) {
+        age->setFont(designFont("Times New Roman", 27, true));
+        setTextColour(age, QPalette::WindowText, QColor(0, 0, 255));
+    }
+    if (auto *field = child<QLineEdit>(window, "ageField"))
+        field->setFont(designFont("System", 16, true));
+    if (auto *experts = child<QComboBox>(window, "expertBox"))
+        experts->setItemDelegate(new FixedRowHeight(experts));
+}
+
+void applyPictures(QMainWindow *window)
+{
+    window->setWindowIcon(QIcon(QStringLiteral(":/pictures/quarnelis.ico")));
+    if (auto *background = child<PictureWidget>(window, "background")) {
+        background->setPicture(picture("stone_green.bmp"));
+        background->setTransparent(true);
+    }
+    if (auto *strip = child<PictureWidget>(window, "buttonStrip"))
+        strip->setPicture(picture("stone_brown.bmp"));
+    if (auto *band = child<ToolBand>(window, "toolBand"))
+        band->setBitmap(picture("coolbar.bmp"));
+    for (const GlyphOf &glyph : Glyphs)
+        if (auto *button = child<GlyphButton>(window, glyph.button))
+            button->setGlyph(picture(glyph.picture));
+
+    const QPixmap normal = picture("imagelist_normal.png");
+    const QPixmap hot = picture("imagelist_hot.png");
+    const std::pair<const char *, int> toolButtons[] = {{"aboutToolButton", 0}, {"printToolButton", 1}};
+    for (const auto &[name, index] : toolButtons) {
+        if (auto *button = child<QToolButton>(window, name)) {
+            // The hot picture shows while the pointer is over the flat button.
+            QIcon icon;
+            icon.addPixmap(listPicture(normal, index), QIcon::Normal);
+            icon.addPixmap(listPicture(hot, index), QIcon::Active);
+            button->setIcon(icon);
+            button->setIconSize(QSize(16, 16));
+        }
+    }
+}
+
+void applyFrames(QMainWindow *window)
+{
+    // Frames are etched in the classic three-dimensional colours, whatever the style's own.
+    for (const char *name : {"upperRightFrame", "lowerRightFrame", "upperLeftFrame", "lowerLeftFrame",
+                             "aboutSeparator", "printSeparator"}) {
+        if (auto *frame = child<QFrame>(window, name)) {
+            QPalette palette = frame->palette();
+            palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+            palette.setColor(QPalette::Light, QColor(255, 255, 255));
+            frame->setPalette(palette);
+        }
+    }
+}
+
+void nameTeeth(QMainWindow *window)
+{
+    for (FocusButton *button : window->findChildren<FocusButton *>())
+        button->setAccessibleName(toothAccessibleName(button->tag()));
+}
+
+void restoreDesignBounds(QMainWindow *window)
+{
+    // The client area below the menu bar is 793 x 518 when the window is not maximised.
+    const int menuHeight = window->menuBar() ? window->menuBar()->sizeHint().height() : 0;
+    window->resize(793, 518 + menuHeight);
+    window->move(0, 2);
+}
+
+} // namespace
+
+void registerFontStandIns()
+{
+    static const bool registered = [] {
+        for (const StandIn &standIn : StandIns)
+            QFont::insertSubstitution(QLatin1StringView(standIn.windowsFamily), QLatin1StringView(standIn.freeFamily));
+        return true;
+    }();
+    (void)registered;
+}
+
+QString designFamily(const char *family)
+{
+    const QString asked = QString::fromLatin1(family);
+    for (const StandIn &standIn : StandIns) {
+        if (asked != QLatin1StringView(standIn.windowsFamily))
+            continue;
+        // Asking for a family that is not installed costs Qt a search through every
+        // fallback font for each size before the substitution is tried, milliseconds
+        // per font while the window is being built; so the stand-in is named at once.
+        static const QStringList installed = QFontDatabase::families();
+        return installed.contains(asked, Qt::CaseInsensitive) ? asked : QString::fromLatin1(standIn.freeFamily);
+    }
+    return asked;
+}
+
+QString toothAccessibleName(int tooth)
+{
+    if (tooth < 0 || tooth >= chart::ToothCount)
+        return {};
+    const int quadrant = tooth / 8;
+    const int position = tooth % 8 + 1;
+    const QString jaw = quadrant % 2 == 0 ? QStringLiteral("верхняя челюсть") : QStringLiteral("нижняя челюсть");
+    const QString side = quadrant < 2 ? QStringLiteral("правая сторона") : QStringLiteral("левая сторона");
+    return QStringLiteral("Зуб %1, %2, %3").arg(position).arg(side, jaw);
+}
+
+void applyWindowFont(QMainWindow *window)
+{
+    registerFontStandIns();
+    window->setFont(designFont("System", 13, false));
+}
+
+void applyWindowDesign(QMainWindow *window)
+{
+    registerFontStandIns();
+    loadPictures();
+    applyFonts(window);
+    applyPictures(window);
+    applyFrames(window);
+    nameTeeth(window);
+    restoreDesignBounds(window);
+}

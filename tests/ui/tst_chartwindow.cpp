@@ -1,0 +1,223 @@
+#include <QtTest>
+
+#include "chartwindowtesting.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "ageestimate.h"
+#include "autosizelabel.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "focusbutton.h"
+#include "glyphbutton.h"
+#include "markcommands.h"
+#include "reportlabel.h"
+
+
+using testsupport::u16;
+using namespace chart;
+
+// The main window driven as a user drives it: focus, Tab, the command keys, the buttons.
+class TestChartWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ChartPage> page;
+    std::unique_ptr<ChartWindow> window;
+
+    FocusButton *toothButton(int tooth) const
+    {
+        return window->findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
+    }
+    QString cell(int tooth, int row) const { return window->toothCells()[cellIndex(tooth, row)]->caption(); }
+    QString age() const { return window->ageField()->text(); }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale::c());
+        qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
+        QVERIFY(testsupport::openChartWindow(page, window));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        page.reset();
+    }
+
+    void startsBlankWithFocusOnFirstTooth()
+    {
+        QCOMPARE(QApplication::focusWidget(), toothButton(0));
+        QCOMPARE(window->currentTooth(), 0);
+        QCOMPARE(age(), QStringLiteral("0"));
+        for (int i = 0; i < CellCount; ++i) {
+            QVERIFY(window->toothCells()[i]);
+            QVERIFY(window->printCells()[i]);
+            QCOMPARE(window->toothCells()[i]->caption(), QString());
+            // The page keeps its design captions until it is first filled.
+            QCOMPARE(window->printCells()[i]->caption(), QString::number(i % RowCount));
+            QCOMPARE(window->printCells()[i]->tag(), i / RowCount);
+        }
+    }
+
+    // The walk-through: tooth 18 by Tab, F11 then F1.
+    void walkThrough()
+    {
+        for (int i = 0; i < 18; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toothButton(18));
+        QCOMPARE(window->currentTooth(), 18);
+        press(Qt::Key_F11);
+        QCOMPARE(cell(18, FillingRow), u16(u"\u041F\u0431"));
+        QCOMPARE(age(), QStringLiteral("40.19"));
+        press(Qt::Key_F1);
+        QCOMPARE(cell(18, StatusRow), QStringLiteral("A"));
+        QCOMPARE(age(), QStringLiteral("39.24"));
+    }
+
+    void tabOrder()
+    {
+        for (int i = 0; i < 31; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(window->currentTooth(), 31);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->ageField());
+        QCOMPARE(window->currentTooth(), 31);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), toothButton(0));
+        QCOMPARE(window->currentTooth(), 0);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), window->ageField());
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(window->currentTooth(), 31);
+        for (int i = 0; i < 24; ++i)
+            press(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(window->currentTooth(), 7);
+        press(Qt::Key_Tab);
+        QCOMPARE(window->currentTooth(), 8);
+    }
+
+    void mousePressSelects()
+    {
+        QTest::mousePress(toothButton(25), Qt::LeftButton);
+        QCOMPARE(window->currentTooth(), 25);
+        QTest::mouseRelease(toothButton(25), Qt::LeftButton);
+        QCOMPARE(window->currentTooth(), 25);
+        // Clicking into the expert list or the age field leaves the tooth selected.
+        QTest::mouseClick(window->expertBox()->lineEdit(), Qt::LeftButton);
+        QCOMPARE(window->currentTooth(), 25);
+        QTest::mouseClick(window->ageField(), Qt::LeftButton);
+        QCOMPARE(window->currentTooth(), 25);
+    }
+
+    // Every command from its key, wherever the focus is, and from its button and menu item.
+    void commands_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("where");
+        for (int i = 0; i < int(markCommands().size()); ++i)
+            for (const char *where : {"tooth", "age", "expert", "button", "menu"})
+                QTest::addRow("%s from %s", markCommands()[i].id, where) << i << QString::fromLatin1(where);
+    }
+
+    void commands()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, where);
+        const MarkCommand &command = markCommands()[index];
+        const int tooth = 13;
+        QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
+        if (where == u"age")
+            QTest::mouseClick(window->ageField(), Qt::LeftButton);
+        if (where == u"expert")
+            QTest::mouseClick(window->expertBox()->lineEdit(), Qt::LeftButton);
+        QWidget *focusBefore = QApplication::focusWidget();
+        const QString expertBefore = window->expertBox()->currentText();
+
+        auto run = [&] {
+            if (where == u"button")
+                QTest::mouseClick(window->findChild<GlyphButton *>(QLatin1StringView(command.button)),
+                                  Qt::LeftButton);
+            else if (where == u"menu")
+                window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
+            else
+                press(command.key);
+        };
+        run();
+        QCOMPARE(cell(tooth, command.row), command.code.toString());
+        for (int row = 0; row < RowCount; ++row)
+            if (row != command.row)
+                QCOMPARE(cell(tooth, row), QString());
+        const double expected = 0.0 + ageCoefficient(1, 6, markCategory(command.code)) + AgeIntercept;
+        QCOMPARE(age(), formatGeneral(expected, QStringLiteral(".")));
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+        QCOMPARE(window->currentTooth(), tooth);
+        QCOMPARE(window->expertBox()->currentText(), expertBefore);
+
+        run();
+        QCOMPARE(cell(tooth, command.row), QString());
+        QCOMPARE(age(), QStringLiteral("38.78"));
+    }
+
+    void statusReplacesStatusOnly()
+    {
+        const auto &commands = markCommands();
+        window->runMarkCommand(commands[8]);  // root
+        window->runMarkCommand(commands[10]); // filling
+        window->runMarkCommand(commands[11]); // caries
+        window->runMarkCommand(commands[0]);  // A replaces the root
+        QCOMPARE(cell(0, StatusRow), QStringLiteral("A"));
+        QCOMPARE(cell(0, FillingRow), u16(u"\u041F\u0431"));
+        QCOMPARE(cell(0, CariesRow), u16(u"\u041A"));
+        window->runMarkCommand(commands[0]);
+        QCOMPARE(cell(0, StatusRow), QString());
+        QCOMPARE(age(), QStringLiteral("41.18"));
+    }
+
+    void typedAgeIsReplacedByNextCommand()
+    {
+        window->ageField()->setText(QStringLiteral("55 лет"));
+        QTest::mouseClick(toothButton(7), Qt::LeftButton);
+        press(Qt::Key_F1);
+        QCOMPARE(age(), QStringLiteral("38.78"));
+    }
+
+    void regionalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QTest::mouseClick(toothButton(18), Qt::LeftButton);
+        press(Qt::Key_F11);
+        QCOMPARE(age(), QStringLiteral("40,19"));
+        press(Qt::Key_F11);
+        QCOMPARE(age(), QStringLiteral("38,78"));
+    }
+
+    void designExpertEntriesWithoutSettings()
+    {
+        QCOMPARE(window->expertBox()->count(), 4);
+        QCOMPARE(window->expertBox()->currentIndex(), 0);
+        QCOMPARE(window->expertBox()->currentText(), window->expertBox()->itemText(0));
+    }
+
+    void altXCloses()
+    {
+        QSignalSpy closed(window.get(), &ChartWindow::closed);
+        press(Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestChartWindow)
+#include "tst_chartwindow.moc"
