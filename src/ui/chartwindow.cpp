@@ -26,7 +26,6 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     applyWindowFont(this);
     m_ui->setupUi(this);
     applyWindowDesign(this);
-    m_currentTooth = 0;
 
     connectToothButtons();
     connectMarkCommands();

@@ -15,24 +15,12 @@ keys F1 F11
 
 open_preview
 
-# Any window of the program's but the main window and the preview: the message.
+# The message: a window besides the main window and the preview.
 MESSAGE=""
 message_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
-        [ "$w" != "$WINDOW" ] && [ "$w" != "$PREVIEW" ] && MESSAGE=$w
-    done
-    [ -n "$MESSAGE" ]
+    MESSAGE=$(other_window "$WINDOW" "$PREVIEW")
 }
-# Printing waits until the page is prepared; a press before that does nothing, so
-# press again, as a person would.
-deadline=$((SECONDS + 30))
-while ! message_shown && [ $SECONDS -lt $deadline ]; do
-    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-    keys ctrl+p
-    wait_until 3 message_shown || true
-done
-[ -n "$MESSAGE" ] || fail "Ctrl+P in the preview showed no message"
+press_in_preview_until ctrl+p message_shown || fail "Ctrl+P in the preview showed no message"
 sleep 0.3
 import -window root "${E2E_KEEP:-$E2E_TMP}/noprinter.png"
 
@@ -48,13 +36,10 @@ echo "ok - the message says there is no printer and how to save the page"
 
 keys Return
 message_gone() {
-    ! xdotool getwindowname "$MESSAGE" >/dev/null 2>&1 || ! xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -qx "$MESSAGE"
+    ! window_shown "$MESSAGE"
 }
 wait_until 10 message_gone || fail "Return did not close the message"
-preview_still_there() {
-    xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -qx "$PREVIEW"
-}
-preview_still_there || fail "the preview closed with the message"
+window_shown "$PREVIEW" || fail "the preview closed with the message"
 echo "ok - Return closes the message, the preview stays"
 
 xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true

@@ -62,9 +62,6 @@ echo "ok - preview open"
 # Saves the page through the file dialog under the given name. The name is typed only
 # once the dialog has the keyboard, and the file is read only once the dialog is gone
 # and the file has stopped growing.
-save_dialog_gone() {
-    ! xdotool search --onlyvisible --name "Сохранить страницу" >/dev/null 2>&1
-}
 file_settled() {
     local before
     [ -s "$1" ] || return 1
@@ -72,16 +69,16 @@ file_settled() {
     sleep 0.3
     [ "$(stat -c %s "$1")" = "$before" ]
 }
+dialog=""
+save_dialog_shown() {
+    dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
+    [ -n "$dialog" ]
+}
+save_dialog_gone() {
+    ! save_dialog_shown
+}
 save_page() {
-    local dialog="" deadline=$((SECONDS + 30))
-    # Saving waits until the page is prepared; a press before that does nothing, so
-    # press again, as a person would.
-    while [ -z "$dialog" ] && [ $SECONDS -lt $deadline ]; do
-        xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-        keys ctrl+s
-        dialog=$(timeout 3 xdotool search --sync --onlyvisible --name "Сохранить страницу" | head -n1) || true
-    done
-    [ -n "$dialog" ] || fail "no save dialog"
+    press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
     wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$1"

@@ -84,14 +84,26 @@ is_active() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
-# Any window of the program's but the main window: the preview once "Печать" is pressed.
+# Whether the program shows the window with this id.
+window_shown() {
+    # grep reads all, so the search never ends on a closed pipe.
+    xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -x "$1" >/dev/null
+}
+
+# The newest window the program shows that is none of the given ones; fails when
+# there is none.
+other_window() {
+    local w found=""
+    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+        [[ " $* " == *" $w "* ]] || found=$w
+    done
+    [ -n "$found" ] && echo "$found"
+}
+
+# The preview: the window besides the main one once "Печать" is pressed.
 PREVIEW=""
 preview_shown() {
-    local w
-    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
-        [ "$w" != "$WINDOW" ] && PREVIEW=$w
-    done
-    [ -n "$PREVIEW" ]
+    PREVIEW=$(other_window "$WINDOW")
 }
 
 # Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
@@ -99,6 +111,20 @@ open_preview() {
     xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
     xdotool mousemove --window "$WINDOW" 156 43 click 1
     wait_until 30 preview_shown || fail "no preview window"
+}
+
+# Presses a key in the preview until the condition command holds, for at most 30 s. The
+# preview's commands wait until the page is prepared and a press before that does
+# nothing, so press again, as a person would.
+press_in_preview_until() {
+    local key=$1 deadline=$((SECONDS + 30))
+    shift
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
+        keys "$key"
+        wait_until 3 "$@" && return 0
+    done
 }
 
 # Presses keys in the program's window; "Tab*18" repeats a key.
