@@ -23,8 +23,10 @@ if(CMAKE_OBJCOPY AND NOT WIN32)
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/Quarnelis.conf.example
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
+if(NOT WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/Quarnelis.conf.example
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
+endif()
 
 if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarnelis.desktop
@@ -77,6 +79,34 @@ if(UNIX AND NOT APPLE)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/changelog.gz
         ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
+elseif(WIN32)
+    # The example settings as a .reg file in UTF-16, the form the registry editor writes
+    # and reads.
+    find_program(QUARNELIS_ICONV iconv REQUIRED)
+    set(reg ${CMAKE_CURRENT_BINARY_DIR}/settings-example.reg)
+    add_custom_command(OUTPUT ${reg}
+        COMMAND sh -c "{ printf '\\377\\376'; sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/packaging/windows/settings-example.reg' | '${QUARNELIS_ICONV}' -f UTF-8 -t UTF-16LE; } > '${reg}'"
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/settings-example.reg
+        COMMENT "Example settings (.reg, UTF-16)" VERBATIM)
+    add_custom_target(quarnelis_settings_example ALL DEPENDS ${reg})
+    install(FILES ${reg} DESTINATION .)
+
+    # The license page of the installer: the program's license, and Qt's, as Qt is
+    # linked in. The texts of the libraries Qt bundles are installed beside it.
+    set(qt_licenses ${QT6_INSTALL_PREFIX}/share/licenses/qtbase)
+    if(NOT EXISTS ${qt_licenses}/LGPL-3.0-only.txt)
+        message(FATAL_ERROR "${qt_licenses} lacks Qt's license texts: build Qt for Windows with scripts/build-windows")
+    endif()
+    file(STRINGS ${qt_licenses}/debian-source-version QUARNELIS_QT_SOURCE LIMIT_COUNT 1)
+    set(QUARNELIS_QT_VERSION ${Qt6_VERSION})
+    file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUARNELIS_GPL_TEXT)
+    file(READ ${qt_licenses}/LGPL-3.0-only.txt QUARNELIS_LGPL_TEXT)
+    set(license_page ${CMAKE_CURRENT_BINARY_DIR}/license.txt)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/license-page.txt.in ${license_page}
+        @ONLY NEWLINE_STYLE CRLF)
+    install(FILES ${license_page} DESTINATION licenses)
+    install(DIRECTORY ${qt_licenses}/ DESTINATION licenses/qt)
+    set(CPACK_RESOURCE_FILE_LICENSE ${license_page})
 else()
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
 endif()
@@ -87,7 +117,9 @@ set(QUARNELIS_MAINTAINER "Velkor <quarnelis@velkor.ru>" CACHE STRING
 set(CPACK_PACKAGE_NAME quarnelis)
 set(CPACK_PACKAGE_VENDOR "Velkor")
 set(CPACK_PACKAGE_CONTACT "${QUARNELIS_MAINTAINER}")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT CPACK_RESOURCE_FILE_LICENSE)
+    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ЗУБНАЯ ФОРМУЛА: dental formula of a skull and age estimate")
 # CPack puts a blank before each line; with it a line may have 80 characters at most.
 set(CPACK_PACKAGE_DESCRIPTION [[
@@ -107,4 +139,26 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
+
+# The Windows installer (cpack -G NSIS): under Program Files, a Start-menu entry with the
+# program's icon, an uninstaller in the system's list of programs. Its own registry key
+# is not the settings key (Software\Velkor\Quarnelis): uninstalling must never remove
+# the administrator's settings.
+if(WIN32)
+    set(CPACK_GENERATOR NSIS)
+    set(CPACK_PACKAGE_FILE_NAME quarnelis-${PROJECT_VERSION}-win64)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY Quarnelis)
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quarnelis Setup")
+    set(CPACK_PACKAGE_EXECUTABLES quarnelis "ЗУБНАЯ ФОРМУЛА")
+    set(CPACK_NSIS_PACKAGE_NAME "ЗУБНАЯ ФОРМУЛА")
+    set(CPACK_NSIS_DISPLAY_NAME "ЗУБНАЯ ФОРМУЛА")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\quarnelis.exe")
+    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/quarnelis.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/quarnelis.ico)
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+    # The names above are Cyrillic: a Unicode installer, or they come out as "?".
+    set(CPACK_NSIS_DEFINES "Unicode true")
+endif()
 include(CPack)

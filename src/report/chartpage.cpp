@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "fontstandins.h"
 #include "reportlabel.h"
 #include "reportshape.h"
 
@@ -229,6 +230,7 @@ QFont fontOf(Font font)
 ChartPage::ChartPage(QObject *owner)
     : Report(owner)
 {
+    registerFontStandIns();
     for (const Part &part : Parts) {
         const QRectF box(part.left, part.top, part.width, part.height);
         if (part.kind == Kind::Label) {

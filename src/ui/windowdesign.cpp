@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
 #include <QLineEdit>
@@ -16,6 +15,7 @@
 #include "autosizelabel.h"
 #include "chartmodel.h"
 #include "focusbutton.h"
+#include "fontstandins.h"
 #include "glyphbutton.h"
 #include "picturewidget.h"
 #include "toolband.h"
@@ -36,19 +36,6 @@ void loadPictures()
 }
 
 namespace {
-
-struct StandIn
-{
-    const char *windowsFamily;
-    const char *freeFamily;
-};
-
-constexpr StandIn StandIns[] = {
-    {"System", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Arial", "Liberation Sans"},
-};
 
 QFont designFont(const char *family, int pixelSize, bool bold)
 {
@@ -204,31 +191,6 @@ void restoreDesignBounds(QMainWindow *window)
 }
 
 } // namespace
-
-void registerFontStandIns()
-{
-    static const bool registered = [] {
-        for (const StandIn &standIn : StandIns)
-            QFont::insertSubstitution(QLatin1StringView(standIn.windowsFamily), QLatin1StringView(standIn.freeFamily));
-        return true;
-    }();
-    (void)registered;
-}
-
-QString designFamily(const char *family)
-{
-    const QString asked = QString::fromLatin1(family);
-    for (const StandIn &standIn : StandIns) {
-        if (asked != QLatin1StringView(standIn.windowsFamily))
-            continue;
-        // Asking for a family that is not installed costs Qt a search through every
-        // fallback font for each size before the substitution is tried, milliseconds
-        // per font while the window is being built; so the stand-in is named at once.
-        static const QStringList installed = QFontDatabase::families();
-        return installed.contains(asked, Qt::CaseInsensitive) ? asked : QString::fromLatin1(standIn.freeFamily);
-    }
-    return asked;
-}
 
 QString toothAccessibleName(int tooth)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fontstandins.h"
+
 class QMainWindow;
 class QString;
 
@@ -13,16 +15,6 @@ void applyWindowDesign(QMainWindow *window);
 // own takes. It is set before the controls are made: the menu bar and the edit fields measure
 // their text as soon as they are made and again at every font change.
 void applyWindowFont(QMainWindow *window);
-
-// Registers the stand-ins for fonts that the design asks for by their Windows names,
-// so that every platform picks the same faces: DejaVu Sans for "System" and
-// "MS Sans Serif", Liberation Serif for "Times New Roman", Liberation Sans for "Arial".
-// Where the named font is installed it is used as it is.
-void registerFontStandIns();
-
-// The family the design's fonts are made with: the Windows family where it is installed,
-// else its stand-in as registered above. Other families are returned as they are.
-QString designFamily(const char *family);
 
 // Loads the program's pictures into the resource system; safe to call more than once.
 void loadPictures();

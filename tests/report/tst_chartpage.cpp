@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -115,6 +116,11 @@ private slots:
         QCOMPARE(label->caption(), caption);
         QCOMPARE(label->box(), QRectF(box));
         QCOMPARE(label->font().family(), family);
+        // The face drawn is the family or its metric twin, never a stray serif font, so
+        // that the captions fit their frames wherever the Windows fonts are missing.
+        const QString face = QFontInfo(label->font()).family();
+        const QString twin = family == u"Courier New" ? QStringLiteral("Liberation Mono") : QStringLiteral("Liberation Sans");
+        QVERIFY2(face == family || face == twin, qPrintable(face));
         QCOMPARE(label->font().pointSize(), points);
         QCOMPARE(label->font().bold(), bold);
         QCOMPARE(label->tag(), -1);
