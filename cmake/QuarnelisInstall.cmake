@@ -128,7 +128,9 @@ skull, marks set from the function keys, an estimate of the age of the skull's
 owner, and a one-page printed form with its print preview. The texts are
 Russian.]])
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+if(NOT WIN32)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -158,7 +160,9 @@ if(WIN32)
     set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/quarnelis.ico)
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-    # The names above are Cyrillic: a Unicode installer, or they come out as "?".
-    set(CPACK_NSIS_DEFINES "Unicode true")
+    # A 64-bit installer for a 64-bit program (it also runs where no 32-bit layer is
+    # installed, as under a 64-bit-only Wine), and a Unicode one: the names above are
+    # Cyrillic and would come out as "?".
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 endif()
 include(CPack)

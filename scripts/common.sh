@@ -27,6 +27,17 @@ ensure_packages() {
     as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Generates a locale of the C library when this machine lacks it (Debian's `locales`
+# package must be installed). Safe to run again.
+ensure_locale() {
+    local name=$1 normalised
+    normalised=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+    locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$normalised" && return 0
+    echo "Generating the locale $name"
+    as_root sh -c "grep -qx '$name UTF-8' /etc/locale.gen 2>/dev/null || echo '$name UTF-8' >> /etc/locale.gen"
+    as_root locale-gen >/dev/null
+}
+
 configure_and_build() {
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON

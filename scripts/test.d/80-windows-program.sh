@@ -5,6 +5,7 @@
 # and the installer installed, started and removed again.
 source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/test.txt" "$ROOT/scripts/deps/windows.txt"
+ensure_locale ru_RU.UTF-8
 
 export WINDOWS_BUILD_DIR=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 bash "$ROOT/scripts/build-windows" </dev/null || { echo "windows program: the build FAILED"; exit 1; }

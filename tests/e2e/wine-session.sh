@@ -8,7 +8,19 @@
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 
+# The program runs in a Russian locale, so that Windows' ANSI code page is 1251 as on
+# the experts' PCs; the X tools keep a locale this machine has, or xdotool's name
+# patterns would not match Cyrillic.
+export LC_ALL=C.UTF-8
+wine() {
+    LC_ALL=ru_RU.UTF-8 command wine "$@"
+}
+
+# The X server first: Wine's desktop process, started with the prefix, keeps the
+# display it found then.
+start_x 1280x800x24
 export WINEPREFIX="$E2E_TMP/wineprefix"
+mkdir -p "$WINEPREFIX"
 wineserver -p60 </dev/null >/dev/null 2>&1
 wine wineboot --init </dev/null >/dev/null 2>&1 || fail "the Wine prefix was not made"
 wine_cleanup() {
@@ -31,17 +43,16 @@ REG
 } >"$E2E_TMP/settings.reg"
 wine reg import "$(winepath -w "$E2E_TMP/settings.reg")" </dev/null >/dev/null 2>&1 || fail "reg import failed"
 
-start_x 1280x800x24
-
-# Wine's windows: found by their names (xdotool's --onlyvisible does not see them), shown
-# when the X server says they are viewable.
+# Wine's windows: xdotool's --onlyvisible does not see them and its name patterns do
+# not match their Cyrillic names, so every window's name is read and compared here;
+# shown is what the X server says is viewable.
 viewable() {
     xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
 }
 window_named() {
     local w
-    for w in $(xdotool search --name "$1" 2>/dev/null); do
-        viewable "$w" && { echo "$w"; return 0; }
+    for w in $(xdotool search --name . 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"$1"* ]] && viewable "$w" && { echo "$w"; return 0; }
     done
     return 1
 }
@@ -118,7 +129,7 @@ keys "shift+Tab*2" Insert "Tab*2"
 expect_eq "age after Ins twice with the preview open" "$(copied_text)" "53,32"
 
 # The expert list: the registry's names, in order, the first one chosen.
-xdotool mousemove --window "$WINDOW" "$EXPERT_X" "$EXPERT_Y" click 1
+xdotool mousemove --window "$WINDOW" 170 518 click 1
 sleep 0.3
 expect_eq "expert 1" "$(copied_text)" "Смирнова, А.В."
 keys Down
@@ -129,3 +140,53 @@ keys Down
 expect_eq "no fourth expert" "$(copied_text)" "Белова Е.Н."
 keys Up Up
 expect_eq "expert chosen again" "$(copied_text)" "Смирнова, А.В."
+
+# The page saved as PDF from the preview, through the Windows file dialog.
+dialog=""
+save_dialog_shown() {
+    dialog=$(window_named "Сохранить страницу")
+}
+save_dialog_gone() {
+    ! viewable "$dialog"
+}
+file_settled() {
+    local before
+    [ -s "$1" ] || return 1
+    before=$(stat -c %s "$1")
+    sleep 0.3
+    [ "$(stat -c %s "$1")" = "$before" ]
+}
+pdf="$E2E_TMP/page.pdf"
+press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
+wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
+shot save-dialog
+xdotool type --delay 5 "$(winepath -w "$pdf")"
+keys Return
+wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+wait_until 30 file_settled "$pdf" || fail "the page was not saved to $pdf"
+
+# The page holds the registry's title, the marks, the age and the chosen expert, in the
+# places the page design gives them (millimetres from the top left corner; 1 px of the
+# design is 25.4/96 mm).
+pdftotext -bbox "$pdf" "$E2E_TMP/page.html"
+word_at() { # word, left px, top px
+    awk -v w="$1" -v x="$2" -v y="$3" -F'"' '
+        /<word / { text = $0; sub(/.*">/, "", text); sub(/<\/word>.*/, "", text)
+                   if (text == w && ($2 * 96 / 72 - x) ^ 2 < 9 && ($4 * 96 / 72 - y) ^ 2 < 9) found = 1 }
+        END { exit !found }' "$E2E_TMP/page.html"
+}
+for text in "Бюро судебно-медицинской экспертизы * отдел 7" "Смирнова, А.В." "53,32" "Пб" "Ск" "Kс" "Кж" "Оу"; do
+    pdftotext -layout "$pdf" - | grep -qF -- "$text" || fail "the page lacks '$text'"
+done
+word_at "53,32" 408 560 || fail "the age is not where the page puts it"
+word_at "Смирнова," 592 864 || fail "the expert is not where the page puts it"
+echo "ok - the saved page holds the title, the marks, the age and the expert in their places"
+pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
+expect_eq "pages in the PDF" "$pages" "1"
+if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/wine-page.pdf"; fi
+
+# Alt+X in the main window ends the program, the preview open or not.
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+keys alt+x
+expect_exit_zero

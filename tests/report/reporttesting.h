@@ -6,6 +6,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QString>
 
 #include "testsupport.h"
@@ -25,6 +26,15 @@ struct PdfWords {
     QList<Word> words;
     QString error;
 };
+
+// The words are read back with poppler's pdftotext, which Linux has and Windows has not:
+// there the tests that read a PDF's words skip that part, and the end-to-end session
+// under Wine reads the saved page instead.
+inline bool pdfReaderAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+inline constexpr char NoPdfReader[] = "no pdftotext here to read the PDF back";
 
 // Runs pdftotext -bbox on the file.
 inline PdfWords readPdfWords(const QString &pdf)

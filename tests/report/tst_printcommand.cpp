@@ -20,6 +20,9 @@
 #include "reportlabel.h"
 #include "reportpreview.h"
 #include "reporttesting.h"
+#ifdef Q_OS_WIN
+#include "registrytesting.h"
+#endif
 
 using namespace reporttesting;
 
@@ -40,12 +43,29 @@ private:
 
     QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
 
+    // The settings where the program reads them: the registry key on Windows, the
+    // settings file elsewhere.
     void storeTitle(const QString &title)
     {
+#ifdef Q_OS_WIN
+        if (!registrytesting::underWine())
+            QSKIP(registrytesting::NotUnderWine);
+        QVERIFY(registrytesting::writeKey({{QStringLiteral("Title"), title}}));
+#else
         QDir().mkpath(configDir.filePath(QStringLiteral("Velkor")));
         QFile file(settingsFile());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[General]\nTitle=" + title.toUtf8() + "\n");
+#endif
+    }
+
+    void removeStoredSettings()
+    {
+#ifdef Q_OS_WIN
+        registrytesting::removeKey();
+#else
+        QFile::remove(settingsFile());
+#endif
     }
 
     const chart::MarkCommand &command(QStringView code) const
@@ -130,6 +150,7 @@ private slots:
         ReportPreview::setMessageHook({});
         ReportPreview::setFileNameHook({});
         ReportPreview::setPrinterSetupHook({});
+        removeStoredSettings();
     }
 
     void init()
@@ -169,6 +190,8 @@ private slots:
         QVERIFY(age != QLatin1String("0"));
         window->expertBox()->setEditText(u16(u"Иванов И.И."));
 
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
         const PdfWords pdf = pdfOfPage(QStringLiteral("filled.pdf"));
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QCOMPARE(pdf.pages, 1);
@@ -180,12 +203,12 @@ private slots:
             for (const Word &w : pdf.words)
                 if (w.text == text && qAbs(w.left - left) <= 0.5 && qAbs(w.top - top) <= 0.5)
                     return true;
-            QStringList near;
+            QStringList nearby;
             for (const Word &w : pdf.words)
                 if (w.text == text)
-                    near.append(QStringLiteral("(%1, %2)").arg(w.left).arg(w.top));
+                    nearby.append(QStringLiteral("(%1, %2)").arg(w.left).arg(w.top));
             qWarning("%s expected at (%.2f, %.2f) mm, found at %s", qPrintable(text), left, top,
-                     qPrintable(near.join(u' ')));
+                     qPrintable(nearby.join(u' ')));
             return false;
         };
         QVERIFY(expectWord(u16(u"ЗУБНАЯ"), 216, 72));
@@ -320,7 +343,7 @@ private slots:
 
         storeTitle(QString());
         QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
-        QFile::remove(settingsFile());
+        removeStoredSettings();
         QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
         storeTitle(u16(u"Другой отдел"));
         QCOMPARE(shownTitle(print()), u16(u"Другой отдел"));
@@ -394,8 +417,17 @@ private slots:
             QVERIFY(!preview->isModal());
             QCOMPARE(preview->windowTitle(), report->reportTitle());
             QCOMPARE(preview->windowTitle(), QString());
-            // Filled to the screen's available area, window manager or not.
-            QCOMPARE(preview->frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+            // Filled to the screen's available area, window manager or not. A maximised
+            // window on Windows keeps its borders just off the screen.
+            const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY(preview->isMaximized());
+            QVERIFY2(preview->frameGeometry().contains(available) && available.contains(preview->geometry()),
+                     qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                    .arg(preview->frameGeometry().x())
+                                    .arg(preview->frameGeometry().y())
+                                    .arg(preview->frameGeometry().width())
+                                    .arg(preview->frameGeometry().height())));
+            QVERIFY(preview->frameGeometry().width() - available.width() <= 16);
             QCOMPARE(preview->pageCount(), 1);
             QCOMPARE(preview->statusText(), u16(u"Страница 1 из 1"));
             QVERIFY(!preview->isPreparingShown());
@@ -468,6 +500,8 @@ private slots:
         ReportPreview::setFileNameHook({});
         QCOMPARE(messages, QStringList());
 
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
         const PdfWords a = readPdfWords(first), b = readPdfWords(second);
         QVERIFY2(a.error.isEmpty() && b.error.isEmpty(), qPrintable(a.error + b.error));
         QVERIFY(a.words.size() > 100);
@@ -551,6 +585,8 @@ private slots:
         };
         print();
         QCOMPARE(messages, QStringList());
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
         const PdfWords pdf = readPdfWords(out);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QVERIFY(pdf.pages >= 1);

@@ -126,6 +126,9 @@ private slots:
         QCOMPARE(error, QString());
         if (written) {
             QCOMPARE(progress, (QList<int>{0, 1, 2}));
+            QVERIFY(QFile::exists(out));
+            if (!pdfReaderAvailable())
+                QSKIP(NoPdfReader);
             const PdfWords pdf = readPdfWords(out);
             QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
             QCOMPARE(pdf.pages, 2);

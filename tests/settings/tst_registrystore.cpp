@@ -8,54 +8,20 @@
 #include <QComboBox>
 #include <QTest>
 
-#include <windows.h>
-
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "chartpage.h"
 #include "chartwindow.h"
+#include "registrytesting.h"
 #include "settingsstore.h"
+
+using namespace registrytesting;
 
 namespace {
 
-const wchar_t KeyPath[] = L"Software\\Velkor\\Quarnelis";
-
 const QStringList DesignEntries = {QStringLiteral("Иванов И.И."), QStringLiteral("Петров П.П."),
                                    QStringLiteral("Сидоров С.С."), QStringLiteral("Кузнецов К.К.")};
-
-bool underWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-void removeKey()
-{
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, KeyPath);
-}
-
-using Entries = std::vector<std::pair<QString, QString>>;
-
-// Replaces the key by one holding exactly these string values.
-bool writeKey(const Entries &entries)
-{
-    removeKey();
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, KeyPath, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    bool ok = true;
-    for (const auto &[name, text] : entries) {
-        const std::wstring value = text.toStdWString();
-        ok = ok
-             && RegSetValueExW(key, name.toStdWString().c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                               DWORD((value.size() + 1) * sizeof(wchar_t)))
-                    == ERROR_SUCCESS;
-    }
-    RegCloseKey(key);
-    return ok;
-}
 
 QStringList itemsOf(const QComboBox *box)
 {
@@ -77,7 +43,7 @@ private slots:
     void initTestCase()
     {
         if (!underWine())
-            QSKIP("writes the settings key of HKEY_LOCAL_MACHINE: runs only under Wine, in a prefix of its own");
+            QSKIP(NotUnderWine);
     }
     void cleanupTestCase() { removeKey(); }
 

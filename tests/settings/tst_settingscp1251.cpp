@@ -1,7 +1,13 @@
 // Windows-1251 text from the registry becomes Unicode through our own table.
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include "cp1251.h"
 
@@ -49,31 +55,54 @@ void TestCp1251::decode()
     QCOMPARE(QString::fromStdU16String(cp1251::decode(std::string_view(bytes.constData(), size_t(bytes.size())))), expected);
 }
 
-// glibc's own converter as a second witness for every byte the code page defines.
-void TestCp1251::agreesWithTheSystemConverter()
+namespace {
+
+// The system's own converter as a second witness: Windows' MultiByteToWideChar where the
+// program reads the registry, glibc's iconv elsewhere. Nothing where it refuses the byte.
+#ifdef Q_OS_WIN
+std::optional<char16_t> systemDecode(unsigned char byte)
+{
+    const char in = char(byte);
+    wchar_t out[2] = {};
+    if (MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, &in, 1, out, 2) != 1)
+        return std::nullopt;
+    return char16_t(out[0]);
+}
+#else
+std::optional<char16_t> systemDecode(unsigned char byte)
 {
     const iconv_t converter = iconv_open("UTF-16LE", "CP1251");
     if (converter == iconv_t(-1))
-        QSKIP("the C library has no CP1251 converter");
+        return std::nullopt;
+    char in = char(byte);
+    unsigned char out[4] = {};
+    char *inPtr = &in;
+    char *outPtr = reinterpret_cast<char *>(out);
+    size_t inLeft = 1;
+    size_t outLeft = sizeof out;
+    const bool ok = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && sizeof out - outLeft == 2;
+    iconv_close(converter);
+    return ok ? std::optional<char16_t>(char16_t(out[0] | (out[1] << 8))) : std::nullopt;
+}
+#endif
+
+} // namespace
+
+void TestCp1251::agreesWithTheSystemConverter()
+{
+    if (!systemDecode('A'))
+        QSKIP("the system has no Windows-1251 converter");
     for (int byte = 0x01; byte <= 0xFF; ++byte) {
         if (byte == 0x98)
-            continue; // undefined, so glibc refuses it
-        char in = char(byte);
-        unsigned char out[4] = {};
-        char *inPtr = &in;
-        char *outPtr = reinterpret_cast<char *>(out);
-        size_t inLeft = 1;
-        size_t outLeft = sizeof out;
-        QVERIFY2(iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1), qPrintable(QString::number(byte, 16)));
-        QCOMPARE(sizeof out - outLeft, size_t(2));
-        const char16_t expected = char16_t(out[0] | (out[1] << 8));
-        QVERIFY2(cp1251::toUtf16(static_cast<unsigned char>(byte)) == expected,
-                 qPrintable(QStringLiteral("byte 0x%1: table U+%2, iconv U+%3")
+            continue; // undefined, so the converters refuse it or differ
+        const std::optional<char16_t> expected = systemDecode(static_cast<unsigned char>(byte));
+        QVERIFY2(expected, qPrintable(QString::number(byte, 16)));
+        QVERIFY2(cp1251::toUtf16(static_cast<unsigned char>(byte)) == *expected,
+                 qPrintable(QStringLiteral("byte 0x%1: table U+%2, system U+%3")
                                 .arg(byte, 2, 16)
                                 .arg(int(cp1251::toUtf16(static_cast<unsigned char>(byte))), 4, 16, QLatin1Char('0'))
-                                .arg(int(expected), 4, 16, QLatin1Char('0'))));
+                                .arg(int(*expected), 4, 16, QLatin1Char('0'))));
     }
-    iconv_close(converter);
 }
 
 QTEST_APPLESS_MAIN(TestCp1251)

@@ -821,6 +821,8 @@ private slots:
 };
 
 // A wide screen at 96 dots per inch, so that maximising shows what a wide monitor shows.
+// On Windows the test keeps the Windows platform and its real fonts, on the screen
+// it is given.
 int main(int argc, char **argv)
 {
     QTemporaryDir dir;
@@ -830,7 +832,9 @@ int main(int argc, char **argv)
         file.write(R"({"screens":[{"name":"wide","x":0,"y":0,"width":1600,"height":900,)"
                    R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
     file.close();
+#ifndef Q_OS_WIN
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+#endif
     QApplication app(argc, argv);
     TestChartWindowLayout test;
     QTEST_SET_MAIN_SOURCE_PATH
