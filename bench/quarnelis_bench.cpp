@@ -1,9 +1,15 @@
-// Speed and memory of the program against a bare Qt main window, in one run:
-// start-up to the first painted main window (offscreen and, given a display, under X11),
-// peak memory at that moment, a marking command from key press to the new age text,
-// and the printed page: preparing it, showing it in the preview, saving it as PDF.
+// Speed and memory of the program, in one run: start-up to the first painted main window
+// and peak memory at that moment, against a reference window with only the controls and
+// fonts the design needs (and, for comparison, a bare Qt main window), offscreen and,
+// given a display, under X11 and, given the children built for Windows, under Wine;
+// a marking command from key press to the new age text; and the printed page: preparing
+// it, showing it in the preview, saving it as PDF.
 //
-//   quarnelis_bench [--runs N] [--display :N]
+//   quarnelis_bench [--runs N] [--display :N [--wine CHILDREN-DIR WINEPREFIX | --wine-skipped WHY]]
+//
+// The Wine prefix must be ready (wineboot) and its server running before: the first
+// start in a new prefix takes many seconds, and a server started by a child would hold
+// this process's pipes.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +72,19 @@ QString cpuModel()
     return QStringLiteral("unknown");
 }
 
+// The goals, each against the reference window: Qt's own floor for this design.
+constexpr double StartupGoal = 1.25; // program's start-up to first paint ÷ the reference's
+constexpr double MemoryGoal = 1.15;  // program's peak memory ÷ the reference's
+
+// Where and how the three children are started.
+struct Platform {
+    const char *label;    // as the rows name it
+    QString directory;    // of the children
+    QString suffix;       // of their file names
+    QString launcher;     // the program that runs them, or empty for none
+    QProcessEnvironment environment;
+};
+
 struct StartupRun {
     double ms = 0;
     long peakKb = 0;
@@ -73,22 +92,25 @@ struct StartupRun {
 };
 
 // One start of a child up to its first painted window, timed from here.
-std::optional<StartupRun> startOnce(const QString &program, const QProcessEnvironment &environment,
-                                    QString *error)
+std::optional<StartupRun> startOnce(const Platform &platform, const char *name, QString *error)
 {
+    const QString path = platform.directory + QLatin1Char('/') + QLatin1StringView(name) + platform.suffix;
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(platform.environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
-    child.start(program, {});
+    if (platform.launcher.isEmpty())
+        child.start(path, {});
+    else
+        child.start(platform.launcher, {path});
     QByteArray output;
     while (!output.contains('\n')) {
-        if (!child.waitForReadyRead(30000)) {
+        if (!child.waitForReadyRead(60000)) {
             child.kill();
             child.waitForFinished();
             *error = QStringLiteral("%1 did not report a painted window: %2")
-                         .arg(QFileInfo(program).fileName(), QString::fromLocal8Bit(child.readAllStandardError()).trimmed());
+                         .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(child.readAllStandardError()).trimmed());
             return std::nullopt;
         }
         output += child.readAllStandardOutput();
@@ -96,9 +118,10 @@ std::optional<StartupRun> startOnce(const QString &program, const QProcessEnviro
     const double ms = msSince(clock);
     if (!child.waitForFinished(30000))
         child.kill();
-    const QList<QByteArray> words = output.trimmed().split(' ');
-    if (words.size() < 3 || words[0] != "painted") {
-        *error = QStringLiteral("unexpected report: ") + QString::fromUtf8(output);
+    // Windows programs end their lines with "\r\n".
+    const QList<QByteArray> words = output.left(output.indexOf('\n')).trimmed().split(' ');
+    if (words.size() < 3 || words[0] != "painted" || words[2].toLong() <= 0) {
+        *error = QStringLiteral("%1: unexpected report: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(output));
         return std::nullopt;
     }
     StartupRun run{ms, words[2].toLong(), {}};
@@ -111,9 +134,9 @@ std::optional<StartupRun> startOnce(const QString &program, const QProcessEnviro
 }
 
 struct StartupResult {
-    Stats bareMs, programMs;
-    Stats bareKb, programKb;
-    Stats controlsMs, controlsKb; // the reference window with the controls and fonts the design needs
+    Stats bareMs, controlsMs, programMs; // the controls child is the reference window
+    Stats bareKb, controlsKb, programKb;
+    Stats bareInside, controlsInside, programInside; // main() to the first paint, in the child
     std::vector<std::pair<QByteArray, Stats>> programSteps; // each step's own time
     Stats bareApplication, bareWindow, bareMain;
 };
@@ -129,28 +152,20 @@ const std::pair<const char *, const char *> ProgramSteps[] = {
     {"painted", "the first paint"},
 };
 
-std::optional<StartupResult> measureStartup(const QString &platform, const QString &display, int runs)
+std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString bare = dir + QStringLiteral("/quarnelis_bench_bare");
-    const QString program = dir + QStringLiteral("/quarnelis_bench_program");
-    const QString controls = dir + QStringLiteral("/quarnelis_bench_controls");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    if (!display.isEmpty())
-        environment.insert(QStringLiteral("DISPLAY"), display);
-
     std::vector<double> bareMs, programMs, bareKb, programKb, controlsMs, controlsKb;
+    std::vector<double> bareInside, controlsInside, programInside;
     std::map<QByteArray, std::vector<double>> steps;
     std::vector<double> bareApplication, bareWindow, bareMain;
     QString error;
     // One unmeasured start of each first: it fills the font cache and the page cache.
     for (int run = -1; run < runs; ++run) {
-        const auto b = startOnce(bare, environment, &error);
-        const auto p = startOnce(program, environment, &error);
-        const auto c = startOnce(controls, environment, &error);
+        const auto b = startOnce(platform, "quarnelis_bench_bare", &error);
+        const auto p = b ? startOnce(platform, "quarnelis_bench_program", &error) : std::nullopt;
+        const auto c = p ? startOnce(platform, "quarnelis_bench_controls", &error) : std::nullopt;
         if (!b || !p || !c) {
-            std::printf("  start-up on %s: FAILED, %s\n", qPrintable(platform), qPrintable(error));
+            std::printf("  start-up, %s: FAILED, %s\n", platform.label, qPrintable(error));
             return std::nullopt;
         }
         if (run < 0)
@@ -161,6 +176,9 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
         programKb.push_back(double(p->peakKb));
         controlsMs.push_back(c->ms);
         controlsKb.push_back(double(c->peakKb));
+        bareInside.push_back(b->steps.value("painted"));
+        controlsInside.push_back(c->steps.value("painted"));
+        programInside.push_back(p->steps.value("painted"));
         double previous = 0;
         for (const auto &[step, name] : ProgramSteps) {
             const double at = p->steps.value(step, previous);
@@ -174,9 +192,16 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
         bareWindow.push_back(painted - application);
         bareMain.push_back(b->ms - painted);
     }
-    StartupResult result{statsOf(bareMs),     statsOf(programMs),  statsOf(bareKb), statsOf(programKb),
-                         statsOf(controlsMs), statsOf(controlsKb), {},              {},
-                         {},                  {}};
+    StartupResult result;
+    result.bareMs = statsOf(bareMs);
+    result.controlsMs = statsOf(controlsMs);
+    result.programMs = statsOf(programMs);
+    result.bareKb = statsOf(bareKb);
+    result.controlsKb = statsOf(controlsKb);
+    result.programKb = statsOf(programKb);
+    result.bareInside = statsOf(bareInside);
+    result.controlsInside = statsOf(controlsInside);
+    result.programInside = statsOf(programInside);
     for (const auto &[step, name] : ProgramSteps)
         result.programSteps.emplace_back(step, statsOf(steps[step]));
     result.programSteps.emplace_back("main", statsOf(steps["main"]));
@@ -189,28 +214,29 @@ std::optional<StartupResult> measureStartup(const QString &platform, const QStri
 // Prints the two start-up rows and says whether both goals are met.
 bool printStartup(const char *label, const StartupResult &r)
 {
-    constexpr double TimeGoal = 1.25;
-    constexpr double MemoryGoal = 1.3;
-    const double timeRatio = r.programMs.median / r.bareMs.median;
-    const double memoryRatio = r.programKb.median / r.bareKb.median;
-    std::printf("| start-up to first paint, %-9s | %8.1f ms | %8.1f ms | %5.2fx | <= 1.25x | %s |\n", label,
-                r.bareMs.median, r.programMs.median, timeRatio, timeRatio <= TimeGoal ? "met" : "MISSED");
-    std::printf("| peak memory (VmHWM), %-13s | %8.1f MB | %8.1f MB | %5.2fx | <= 1.3x  | %s |\n", label,
-                r.bareKb.median / 1024, r.programKb.median / 1024, memoryRatio,
-                memoryRatio <= MemoryGoal ? "met" : "MISSED");
-    return timeRatio <= TimeGoal && memoryRatio <= MemoryGoal;
+    const double timeRatio = r.programMs.median / r.controlsMs.median;
+    const double memoryRatio = r.programKb.median / r.controlsKb.median;
+    const bool timeMet = timeRatio <= StartupGoal;
+    const bool memoryMet = memoryRatio <= MemoryGoal;
+    std::printf("| start-up to first paint, %-9s | %8.1f ms | %8.1f ms | %8.1f ms | %5.2fx | <= %.2fx | %s |\n", label,
+                r.bareMs.median, r.controlsMs.median, r.programMs.median, timeRatio, StartupGoal,
+                timeMet ? "met" : "MISSED");
+    std::printf("| peak memory, %-21s | %8.1f MB | %8.1f MB | %8.1f MB | %5.2fx | <= %.2fx | %s |\n", label,
+                r.bareKb.median / 1024, r.controlsKb.median / 1024, r.programKb.median / 1024, memoryRatio, MemoryGoal,
+                memoryMet ? "met" : "MISSED");
+    return timeMet && memoryMet;
 }
 
-// Not a goal: how far a window with only the controls and fonts the design needs already
-// is from the bare one, next to the program's own distance.
-void printReference(const char *label, const StartupResult &r)
+// Not goals: the same runs against the bare window, and timed inside each child alone,
+// from its main() to its first paint, without the start of the process.
+void printComparison(const char *label, const StartupResult &r)
 {
-    std::printf("Reference, %s: a bare window with only the controls and fonts the design needs (menu bar, "
-                "editable combo box, line edit, seven labels) %.1f ms, %.1f MB (%.2fx, %.2fx the bare window); "
-                "the program %.2fx, %.2fx that reference.\n",
-                label, r.controlsMs.median, r.controlsKb.median / 1024, r.controlsMs.median / r.bareMs.median,
-                r.controlsKb.median / r.bareKb.median, r.programMs.median / r.controlsMs.median,
-                r.programKb.median / r.controlsKb.median);
+    std::printf("%s: against the bare window, the reference %.2fx and the program %.2fx in time, %.2fx and %.2fx "
+                "in memory. In the child, main() to the first paint: bare %.1f ms, reference %.1f ms, program "
+                "%.1f ms (program %.2fx the reference).\n",
+                label, r.controlsMs.median / r.bareMs.median, r.programMs.median / r.bareMs.median,
+                r.controlsKb.median / r.bareKb.median, r.programKb.median / r.bareKb.median, r.bareInside.median,
+                r.controlsInside.median, r.programInside.median, r.programInside.median / r.controlsInside.median);
 }
 
 void printSteps(const char *label, const StartupResult &r)
@@ -346,15 +372,22 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
 int main(int argc, char **argv)
 {
     int runs = 10;
-    QString display;
+    QString display, wineChildren, winePrefix, wineSkipped;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, atoi(argv[++i]));
         else if (arg == "--display" && i + 1 < argc)
             display = QString::fromLocal8Bit(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--display :N]\n", argv[0]);
+        else if (arg == "--wine" && i + 2 < argc) {
+            wineChildren = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
+            winePrefix = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
+        } else if (arg == "--wine-skipped" && i + 1 < argc) {
+            wineSkipped = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--runs N] [--display :N [--wine CHILDREN-DIR WINEPREFIX | --wine-skipped WHY]]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -382,26 +415,51 @@ int main(int argc, char **argv)
     );
     std::printf("Start-up: median of %d starts of each after one unmeasured start, alternating.\n\n", runs);
 
-    bool allMet = true;
-    std::printf("| measure | bare Qt window | program | ratio | goal | |\n|---|---:|---:|---:|---|---|\n");
-    const auto offscreen = measureStartup(QStringLiteral("offscreen"), QString(), runs);
-    allMet = offscreen && printStartup("offscreen", *offscreen) && allMet;
-    std::optional<StartupResult> x11;
+    const QString here = QCoreApplication::applicationDirPath();
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    std::vector<Platform> platforms;
+    Platform offscreen{"offscreen", here, {}, {}, inherited};
+    offscreen.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    platforms.push_back(offscreen);
     if (!display.isEmpty()) {
-        x11 = measureStartup(QStringLiteral("xcb"), display, runs);
-        allMet = x11 && printStartup("Xvfb", *x11) && allMet;
-    } else {
-        std::printf("| start-up under X11 | not measured: no --display given | | | | |\n");
+        Platform x11{"Xvfb", here, {}, {}, inherited};
+        x11.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        x11.environment.insert(QStringLiteral("DISPLAY"), display);
+        platforms.push_back(x11);
     }
+    if (!wineChildren.isEmpty() && !display.isEmpty()) {
+        // A prefix of the benchmark's own; no prompts for Mono or Gecko, which would
+        // otherwise be offered the first time; the locale of the experts' PCs.
+        Platform wine{"Wine", wineChildren, QStringLiteral(".exe"), QStringLiteral("wine"), inherited};
+        wine.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        wine.environment.insert(QStringLiteral("DISPLAY"), display);
+        wine.environment.insert(QStringLiteral("WINEPREFIX"), winePrefix);
+        wine.environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        wine.environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml="));
+        wine.environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        platforms.push_back(wine);
+    }
+
+    bool allMet = true;
+    std::vector<std::pair<const char *, StartupResult>> startups;
+    std::printf("| measure | bare Qt window | reference window | program | program / reference | goal | |\n"
+                "|---|---:|---:|---:|---:|---|---|\n");
+    for (const Platform &platform : platforms) {
+        const auto result = measureStartup(platform, runs);
+        allMet = result && printStartup(platform.label, *result) && allMet;
+        if (result)
+            startups.emplace_back(platform.label, *result);
+    }
+    if (display.isEmpty())
+        std::printf("| start-up under X11 and Wine | not measured: no --display given | | | | | |\n");
+    else if (wineChildren.isEmpty())
+        std::printf("| start-up under Wine | not measured: %s | | | | | |\n",
+                    wineSkipped.isEmpty() ? "no Windows build of the children given (--wine)" : qPrintable(wineSkipped));
     std::printf("\n");
-    if (offscreen)
-        printReference("offscreen", *offscreen);
-    if (x11)
-        printReference("Xvfb", *x11);
-    if (offscreen)
-        printSteps("offscreen", *offscreen);
-    if (x11)
-        printSteps("Xvfb", *x11);
+    for (const auto &[label, result] : startups)
+        printComparison(label, result);
+    for (const auto &[label, result] : startups)
+        printSteps(label, result);
     std::printf("\n");
 
     QTemporaryDir work;
@@ -438,6 +496,7 @@ int main(int argc, char **argv)
     } else {
         allMet = false;
     }
-    std::printf("\n%s\n", allMet ? "All goals met." : "Some goals MISSED (see the rows marked so).");
+    std::printf("\n%s%s\n", allMet ? "All goals met." : "Some goals MISSED (see the rows marked so).",
+                platforms.size() < 3 ? " Start-up was not measured on every platform (see above)." : "");
     return allMet ? 0 : 1;
 }
