@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +32,19 @@ void registerFontStandIns()
         // style hint alone would give whatever serif face the system has.
         for (const StandIn &standIn : StandIns)
             QFont::insertSubstitution(QLatin1StringView(standIn.windowsFamily), QLatin1StringView(standIn.freeFamily));
+        // The system's own face for menus, tool bars and dialogs: where it is missing (a
+        // Wine without Windows' fonts) Qt falls back to whatever face is there, often a
+        // serif one. Then the stand-in of the window's font takes its place. A face that
+        // shows as itself, or as one of the stand-ins, is kept.
+        QFont ui = QGuiApplication::font();
+        const QString shown = QFontInfo(ui).family();
+        bool shownIsStandIn = false;
+        for (const StandIn &standIn : StandIns)
+            shownIsStandIn = shownIsStandIn || shown == QLatin1StringView(standIn.freeFamily);
+        if (shown.compare(ui.family(), Qt::CaseInsensitive) != 0 && !shownIsStandIn) {
+            ui.setFamily(QStringLiteral("DejaVu Sans"));
+            QGuiApplication::setFont(ui);
+        }
         return true;
     }();
     (void)registered;

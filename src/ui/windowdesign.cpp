@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -162,6 +163,33 @@ void applyPictures(QMainWindow *window)
     }
 }
 
+// A tool button's caption is never cut short: where the style's frame leaves it less room
+// than the design did (the Windows style's), the button grows and what stands to its
+// right on the tool bar moves along.
+void fitToolButtons(QMainWindow *window)
+{
+    for (const char *name : {"aboutToolButton", "printToolButton"}) {
+        auto *button = child<QToolButton>(window, name);
+        if (!button || !button->parentWidget())
+            continue;
+        // The caption is drawn inside the button's frame, and cut short when wider. The
+        // Windows styles draw that frame two pixels wide whatever their frame metric says.
+        QStyle *style = button->style();
+        const bool windowsStyle = style->name().startsWith(QLatin1StringView("windows"), Qt::CaseInsensitive);
+        const int frame = windowsStyle ? 2 : style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int extra = button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame - button->width();
+        if (extra <= 0)
+            continue;
+        const int rightEdge = button->geometry().right();
+        for (QObject *object : button->parentWidget()->children()) {
+            auto *sibling = qobject_cast<QWidget *>(object);
+            if (sibling && sibling != button && sibling->x() > rightEdge)
+                sibling->move(sibling->x() + extra, sibling->y());
+        }
+        button->resize(button->width() + extra, button->height());
+    }
+}
+
 void applyFrames(QMainWindow *window)
 {
     // Frames are etched in the classic three-dimensional colours, whatever the style's own.
@@ -216,6 +244,7 @@ void applyWindowDesign(QMainWindow *window)
     applyFonts(window);
     applyPictures(window);
     applyFrames(window);
+    fitToolButtons(window);
     nameTeeth(window);
     restoreDesignBounds(window);
 }

@@ -252,8 +252,18 @@ private slots:
         QWidget *item = control(name);
         QVERIFY(item);
         QCOMPARE(item->parentWidget()->objectName(), QStringLiteral("toolBar"));
-        QCOMPARE(item->x(), left);
-        QCOMPARE(item->width(), width);
+        // Where the style leaves a caption less room than the design did (the Windows
+        // styles), the button grows and what follows it moves along; elsewhere the
+        // design's bounds hold exactly.
+        if (item->style()->name().startsWith(QLatin1StringView("windows"), Qt::CaseInsensitive)) {
+            QVERIFY(item->x() >= left);
+            QVERIFY(item->width() >= width);
+            if (auto *button = qobject_cast<QToolButton *>(item))
+                QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) + 4 <= button->width());
+        } else {
+            QCOMPARE(item->x(), left);
+            QCOMPARE(item->width(), width);
+        }
         if (auto *button = qobject_cast<QToolButton *>(item)) {
             QCOMPARE(button->height(), 39);
             QCOMPARE(button->text(), caption);
