@@ -26,20 +26,7 @@ click_main() {
     sleep 0.3
 }
 
-# Every command once: tooth 0 gets a status, a filling and caries, and the others one
-# status each, in every quadrant; tooth 15 is a wisdom tooth and never counts.
-keys F1 F11 F12                 # tooth 0: A, Пб, К
-keys "Tab*5" F2                 # tooth 5: B
-keys "Tab*4" F3                 # tooth 9: C
-keys "Tab*3" F4                 # tooth 12: Ск
-keys "Tab*3" F5                 # tooth 15: Kс
-keys "Tab*2" F6                 # tooth 17: Кж
-keys "Tab*3" F7                 # tooth 20: Ф
-keys "Tab*2" F8                 # tooth 22: Пл
-keys "Tab*2" F9                 # tooth 24: Кр
-keys "Tab*3" F10                # tooth 27: О
-keys "Tab*3" Insert             # tooth 30: Оу
-keys "Tab*2"                    # the age field
+mark_whole_chart
 expect_eq "age of the whole chart" "$(copied_text)" "53.32"
 
 # The About box: shown by its tool button, closed with Enter.

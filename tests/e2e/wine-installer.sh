@@ -8,26 +8,7 @@ source "$(dirname "$0")/x11session.sh"
 INSTALLER=$1
 [ -f "$INSTALLER" ] || fail "no installer at $INSTALLER (scripts/build-windows makes it)"
 
-# The program runs in a Russian locale, so that Windows' ANSI code page is 1251 as on
-# the experts' PCs; the X tools keep a locale this machine has, or xdotool's name
-# patterns would not match Cyrillic.
-export LC_ALL=C.UTF-8
-wine() {
-    LC_ALL=ru_RU.UTF-8 command wine "$@"
-}
-
-# The X server first: Wine's desktop process, started with the prefix, keeps the
-# display it found then.
-start_x 1280x800x24
-export WINEPREFIX="$E2E_TMP/wineprefix"
-mkdir -p "$WINEPREFIX"
-wineserver -p60 </dev/null >/dev/null 2>&1
-wine wineboot --init </dev/null >/dev/null 2>&1 || fail "the Wine prefix was not made"
-wine_cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    e2e_cleanup
-}
-trap wine_cleanup EXIT
+start_wine
 
 drive_c="$WINEPREFIX/drive_c"
 install_dir="$drive_c/Program Files/Quarnelis"

@@ -8,26 +8,7 @@
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 
-# The program runs in a Russian locale, so that Windows' ANSI code page is 1251 as on
-# the experts' PCs; the X tools keep a locale this machine has, or xdotool's name
-# patterns would not match Cyrillic.
-export LC_ALL=C.UTF-8
-wine() {
-    LC_ALL=ru_RU.UTF-8 command wine "$@"
-}
-
-# The X server first: Wine's desktop process, started with the prefix, keeps the
-# display it found then.
-start_x 1280x800x24
-export WINEPREFIX="$E2E_TMP/wineprefix"
-mkdir -p "$WINEPREFIX"
-wineserver -p60 </dev/null >/dev/null 2>&1
-wine wineboot --init </dev/null >/dev/null 2>&1 || fail "the Wine prefix was not made"
-wine_cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    e2e_cleanup
-}
-trap wine_cleanup EXIT
+start_wine
 
 # The key as an administrator imports it: a .reg file in UTF-16. Name3 is absent and
 # leaves no gap in the list.
@@ -81,19 +62,7 @@ shot() {
     if [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/wine-$1.png"; fi
 }
 
-# Every command once, in every quadrant; tooth 15 is a wisdom tooth and never counts.
-keys F1 F11 F12                 # tooth 0: A, Пб, К
-keys "Tab*5" F2                 # tooth 5: B
-keys "Tab*4" F3                 # tooth 9: C
-keys "Tab*3" F4                 # tooth 12: Ск
-keys "Tab*3" F5                 # tooth 15: Kс
-keys "Tab*2" F6                 # tooth 17: Кж
-keys "Tab*3" F7                 # tooth 20: Ф
-keys "Tab*2" F8                 # tooth 22: Пл
-keys "Tab*2" F9                 # tooth 24: Кр
-keys "Tab*3" F10                # tooth 27: О
-keys "Tab*3" Insert             # tooth 30: Оу
-keys "Tab*2"                    # the age field
+mark_whole_chart
 expect_eq "age of the whole chart (Russian decimal comma)" "$(copied_text)" "53,32"
 shot main
 

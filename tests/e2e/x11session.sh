@@ -172,3 +172,44 @@ expect_exit_zero() {
     APP_PID=""
     expect_eq "exit code" "$code" "0"
 }
+
+# The Windows program's session under Wine, in a prefix of the test's own: an X server
+# with its window manager, then the prefix. The program runs in a Russian locale, so
+# that Windows' ANSI code page is 1251 as on the experts' PCs; the X tools keep a locale
+# this machine has, or xdotool's name patterns would not match Cyrillic.
+wine() {
+    LC_ALL=ru_RU.UTF-8 command wine "$@"
+}
+start_wine() {
+    export LC_ALL=C.UTF-8
+    # The X server first: Wine's desktop process, started with the prefix, keeps the
+    # display it found then.
+    start_x 1280x800x24
+    export WINEPREFIX="$E2E_TMP/wineprefix"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p60 </dev/null >/dev/null 2>&1
+    wine wineboot --init </dev/null >/dev/null 2>&1 || fail "the Wine prefix was not made"
+    trap wine_cleanup EXIT
+}
+wine_cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    e2e_cleanup
+}
+
+# Every command once: tooth 0 gets a status, a filling and caries, and the others one
+# status each, in every quadrant; tooth 15 is a wisdom tooth and never counts. Ends in
+# the age field.
+mark_whole_chart() {
+    keys F1 F11 F12                 # tooth 0: A, Пб, К
+    keys "Tab*5" F2                 # tooth 5: B
+    keys "Tab*4" F3                 # tooth 9: C
+    keys "Tab*3" F4                 # tooth 12: Ск
+    keys "Tab*3" F5                 # tooth 15: Kс
+    keys "Tab*2" F6                 # tooth 17: Кж
+    keys "Tab*3" F7                 # tooth 20: Ф
+    keys "Tab*2" F8                 # tooth 22: Пл
+    keys "Tab*2" F9                 # tooth 24: Кр
+    keys "Tab*3" F10                # tooth 27: О
+    keys "Tab*3" Insert             # tooth 30: Оу
+    keys "Tab*2"                    # the age field
+}
