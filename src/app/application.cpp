@@ -63,7 +63,7 @@ Program::~Program()
     page.reset();
 }
 
-int runProgram(Application &app)
+int runProgram(Application &app, const QString &chartFile)
 {
     try {
         Program program;
@@ -72,6 +72,8 @@ int runProgram(Application &app)
         QObject::connect(
             program.window.get(), &ChartWindow::closed, &app, [] { QCoreApplication::exit(0); },
             Qt::QueuedConnection);
+        if (!chartFile.isEmpty())
+            program.window->openChartFile(chartFile);
         program.window->showMaximized();
         app.exec();
     } catch (const std::exception &error) {

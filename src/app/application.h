@@ -36,6 +36,8 @@ struct Program {
 using CreationHook = std::function<void(const char *objectName)>;
 void setCreationHook(CreationHook hook);
 
-// Creates the three objects, shows the main window maximised and runs the message loop
-// until the main window closes. A failure on the way is shown in the error box. Always 0.
-int runProgram(Application &app);
+// Creates the three objects, opens the chart file when one is named (a file that cannot
+// be opened is shown in the error box, and the chart stays empty), shows the main window
+// maximised and runs the message loop until the main window closes. A failure on the
+// way is shown in the error box. Always 0.
+int runProgram(Application &app, const QString &chartFile = QString());

@@ -3,5 +3,6 @@
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    return runProgram(app);
+    // The one argument is a chart file to open, as a file manager passes it.
+    return runProgram(app, QCoreApplication::arguments().value(1));
 }

@@ -9,6 +9,7 @@
 #include "aboutbox.h"
 #include "ageestimate.h"
 #include "autosizelabel.h"
+#include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "errorbox.h"
 #include "focusbutton.h"
@@ -37,6 +38,7 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     } catch (const std::exception &error) {
         showErrorBox(QString::fromLocal8Bit(error.what()));
     }
+    m_keptChart = currentChart();
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -73,6 +75,8 @@ void ChartWindow::connectMarkCommands()
 
 void ChartWindow::connectActions()
 {
+    connect(m_ui->actionOpenChart, &QAction::triggered, this, &ChartWindow::openChart);
+    connect(m_ui->actionSaveChart, &QAction::triggered, this, &ChartWindow::saveChart);
     connect(m_ui->actionExit, &QAction::triggered, this, &ChartWindow::exitProgram);
     connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
     connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
@@ -129,6 +133,65 @@ void ChartWindow::updateAgeEstimate()
 {
     const double age = chart::estimateAge([this](int tooth, int row) { return cellText(tooth, row); });
     m_ui->ageField->setText(chart::formatGeneral(age, QLocale().decimalPoint()));
+}
+
+chart::ChartRecord ChartWindow::currentChart() const
+{
+    chart::ChartRecord record;
+    for (int i = 0; i < chart::CellCount; ++i)
+        if (m_toothCells[i])
+            record.cells[i] = m_toothCells[i]->caption();
+    record.age = m_ui->ageField->text();
+    record.expert = m_ui->expertBox->currentText();
+    return record;
+}
+
+void ChartWindow::showChart(const chart::ChartRecord &record)
+{
+    for (int i = 0; i < chart::CellCount; ++i)
+        if (m_toothCells[i])
+            m_toothCells[i]->setCaption(record.cells[i]);
+    // The age as it was saved, typed by hand or not: it is not estimated again.
+    m_ui->ageField->setText(record.age);
+    m_ui->expertBox->setEditText(record.expert);
+    m_ui->expertBox->lineEdit()->setCursorPosition(0);
+    m_ui->tooth11->setFocus(Qt::OtherFocusReason);
+    selectTooth(0);
+}
+
+void ChartWindow::openChart()
+{
+    if (hasUnsavedMarks() && !askToDropUnsavedMarks(this))
+        return;
+    const QString fileName = chooseChartToOpen(this);
+    if (!fileName.isEmpty())
+        openChartFile(fileName);
+}
+
+bool ChartWindow::openChartFile(const QString &fileName)
+{
+    const chart::ChartFileResult result = chart::readChartFile(fileName);
+    if (!result.ok()) {
+        showErrorBox(chart::chartFileOpenMessage(fileName, result));
+        return false;
+    }
+    showChart(result.record);
+    m_keptChart = result.record;
+    return true;
+}
+
+void ChartWindow::saveChart()
+{
+    const QString fileName = chart::chartFileName(chooseChartToSave(this));
+    if (fileName.isEmpty())
+        return;
+    const chart::ChartRecord record = currentChart();
+    const QString error = chart::writeChartFile(fileName, record, QDateTime::currentDateTimeUtc());
+    if (!error.isEmpty()) {
+        showErrorBox(error);
+        return;
+    }
+    m_keptChart = record;
 }
 
 void ChartWindow::exitProgram()

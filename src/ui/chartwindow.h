@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+#include "chartfile.h"
 #include "chartmodel.h"
 #include "markcommands.h"
 
@@ -41,6 +42,20 @@ public:
     // Toggles the command's code in its row of the current tooth and recomputes the age.
     void runMarkCommand(const chart::MarkCommand &command);
 
+    // The chart as the window shows it, and showing a chart read from a file: its cells,
+    // age text and expert exactly, the first tooth selected as at start.
+    chart::ChartRecord currentChart() const;
+    void showChart(const chart::ChartRecord &record);
+    // True when the chart differs from the one last saved or opened (or from the start).
+    bool hasUnsavedMarks() const { return currentChart() != m_keptChart; }
+
+    // "Открыть карту…" and "Сохранить карту…": the question and the file dialogs, then
+    // the file; a failure is shown and changes nothing on the screen.
+    void openChart();
+    void saveChart();
+    // Opens this file without asking; false, after the message, when it was not opened.
+    bool openChartFile(const QString &fileName);
+
     void exitProgram();
     void showAbout();
     // Fills the page from the chart, the age field and the expert box and shows its
@@ -69,4 +84,5 @@ private:
     chart::CellTable<AutoSizeLabel> m_toothCells{};
     chart::CellTable<ReportLabel> m_printCells{};
     int m_currentTooth = 0;
+    chart::ChartRecord m_keptChart;
 };

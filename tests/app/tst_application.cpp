@@ -2,7 +2,12 @@
 
 #include <stdexcept>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
 #include "application.h"
+#include "chartfile.h"
 #include "chartwindow.h"
 #include "errorbox.h"
 
@@ -114,6 +119,53 @@ private slots:
         QVERIFY(other->isVisible());
         delete other;
         QVERIFY(shown.isEmpty());
+    }
+
+    // A chart file named on the command line is open when the window first shows; one
+    // that cannot be opened is shown first, and the chart then starts empty.
+    void chartFileOnCommandLine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        chart::ChartRecord saved;
+        saved.cells[chart::cellIndex(5, chart::StatusRow)] = QStringLiteral("K\u0441");
+        saved.cells[chart::cellIndex(5, chart::CariesRow)] = QStringLiteral("К");
+        saved.age = QStringLiteral("около 40");
+        saved.expert = QStringLiteral("Орлов Д.К.");
+        const QString good = dir.filePath(QStringLiteral("case.zf.json"));
+        QCOMPARE(chart::writeChartFile(good, saved, QDateTime::currentDateTimeUtc()), QString());
+        const QString bad = dir.filePath(QStringLiteral("bad.zf.json"));
+        QFile badFile(bad);
+        QVERIFY(badFile.open(QIODevice::WriteOnly));
+        badFile.write("not a chart");
+        badFile.close();
+
+        auto &app = static_cast<Application &>(*qApp);
+        for (const QString &file : {good, bad}) {
+            shown.clear();
+            std::optional<chart::ChartRecord> onScreen;
+            qsizetype messagesBeforeShown = -1;
+            QTimer::singleShot(50, qApp, [&] {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *main = qobject_cast<ChartWindow *>(widget)) {
+                        onScreen = main->currentChart();
+                        messagesBeforeShown = shown.size();
+                        main->exitProgram();
+                    }
+            });
+            QCOMPARE(runProgram(app, file), 0);
+            QVERIFY(onScreen);
+            if (file == good) {
+                QVERIFY(*onScreen == saved);
+                QCOMPARE(messagesBeforeShown, 0);
+            } else {
+                QCOMPARE(messagesBeforeShown, 1);
+                QCOMPARE(shown[0].first, QStringLiteral("ЗУБНАЯ ФОРМУЛА"));
+                QVERIFY2(shown[0].second.contains(QDir::toNativeSeparators(bad)), qPrintable(shown[0].second));
+                QCOMPARE(onScreen->cells, chart::ChartRecord().cells);
+                QCOMPARE(onScreen->age, QStringLiteral("0"));
+            }
+        }
     }
 };
 

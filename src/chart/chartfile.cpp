@@ -1,0 +1,245 @@
+#include "chartfile.h"
+
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "markcommands.h"
+
+namespace chart {
+
+namespace {
+
+struct RowName {
+    const char *key;   // in the file
+    QStringView shown; // in a message
+};
+constexpr std::array<RowName, RowCount> RowNames{{
+    {"status", u"статус"},
+    {"filling", u"пломба"},
+    {"caries", u"кариес"},
+}};
+
+const QLatin1StringView FormatKey("format");
+const QLatin1StringView VersionKey("version");
+const QLatin1StringView SavedKey("saved");
+const QLatin1StringView TeethKey("teeth");
+const QLatin1StringView AgeKey("age");
+const QLatin1StringView ExpertKey("expert");
+
+ChartFileResult refused(ChartFileError error, const QString &reason)
+{
+    ChartFileResult result;
+    result.error = error;
+    result.reason = reason;
+    return result;
+}
+
+QString quoted(QStringView text)
+{
+    // A long value would swamp the message; its beginning says enough.
+    constexpr qsizetype Shown = 24;
+    const QString shown = text.size() > Shown ? text.left(Shown).toString() + u'…' : text.toString();
+    return u'«' + shown + u'»';
+}
+
+std::optional<int> toothOfFdiNumber(QStringView number)
+{
+    for (int tooth = 0; tooth < ToothCount; ++tooth)
+        if (number == QString::number(fdiNumber(tooth)))
+            return tooth;
+    return std::nullopt;
+}
+
+const MarkCommand *commandOfCode(QStringView code)
+{
+    for (const MarkCommand &command : markCommands())
+        if (command.code == code)
+            return &command;
+    return nullptr;
+}
+
+// Why a cell's text cannot stand in its row, or nothing when it can.
+std::optional<ChartFileResult> checkCell(int tooth, int row, const QString &code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    const QString where = QStringLiteral("у зуба %1 в строке «%2»").arg(fdiNumber(tooth)).arg(RowNames[row].shown);
+    const MarkCommand *command = commandOfCode(code);
+    if (!command) {
+        QString reason = where + QStringLiteral(" стоит %1, а такой отметки нет").arg(quoted(code));
+        // The one code that people type wrong: the grey crown's K is Latin.
+        if (code.startsWith(u'К') && commandOfCode(QString(u'K') + code.mid(1)))
+            reason += QStringLiteral(" (в отметке %1 первая буква латинская K)").arg(quoted(QString(u'K') + code.mid(1)));
+        return refused(ChartFileError::UnknownCode, reason);
+    }
+    if (command->row != row)
+        return refused(ChartFileError::CodeInWrongRow,
+                       where + QStringLiteral(" стоит %1, а её место — строка «%2»")
+                                   .arg(quoted(code), RowNames[command->row].shown));
+    return std::nullopt;
+}
+
+std::optional<ChartFileResult> checkKeys(const QJsonObject &object, const QStringList &allowed, const QString &where)
+{
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!allowed.contains(it.key()))
+            return refused(ChartFileError::BadField, QStringLiteral("%1 есть лишнее поле %2").arg(where, quoted(it.key())));
+    return std::nullopt;
+}
+
+std::optional<ChartFileResult> readText(const QJsonObject &object, QLatin1StringView key, QString &text)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return refused(ChartFileError::BadField,
+                       QString::fromUtf8(value.isUndefined() ? "нет поля «%1»" : "поле «%1» не текст").arg(key));
+    text = value.toString();
+    if (text.size() > MaxFieldLength)
+        return refused(ChartFileError::TextTooLong,
+                       QStringLiteral("текст поля «%1» длиннее %2 знаков").arg(key).arg(MaxFieldLength));
+    return std::nullopt;
+}
+
+std::optional<ChartFileResult> readTeeth(const QJsonValue &value, ChartRecord &record)
+{
+    if (!value.isObject())
+        return refused(ChartFileError::BadField, QString::fromUtf8(value.isUndefined() ? "нет поля «teeth»" : "поле «teeth» не объект"));
+    const QJsonObject teeth = value.toObject();
+    for (auto it = teeth.begin(); it != teeth.end(); ++it)
+        if (!toothOfFdiNumber(it.key()))
+            return refused(ChartFileError::NoSuchTooth,
+                           QStringLiteral("зуба с номером %1 в зубной формуле нет").arg(quoted(it.key())));
+    QStringList rowKeys;
+    for (const RowName &row : RowNames)
+        rowKeys.append(QLatin1StringView(row.key));
+    for (int tooth = 0; tooth < ToothCount; ++tooth) {
+        const QString number = QString::number(fdiNumber(tooth));
+        const QJsonValue toothValue = teeth.value(number);
+        if (!toothValue.isObject())
+            return refused(ChartFileError::BadField, QString::fromUtf8(toothValue.isUndefined() ? "нет зуба %1" : "зуб %1 не объект")
+                                                         .arg(number));
+        const QJsonObject cells = toothValue.toObject();
+        if (auto wrong = checkKeys(cells, rowKeys, QStringLiteral("у зуба %1").arg(number)))
+            return wrong;
+        for (int row = 0; row < RowCount; ++row) {
+            const QJsonValue cell = cells.value(QLatin1StringView(RowNames[row].key));
+            if (!cell.isString())
+                return refused(ChartFileError::BadField,
+                               QString::fromUtf8(cell.isUndefined() ? "у зуба %1 нет строки «%2»"
+                                                                    : "у зуба %1 строка «%2» не текст")
+                                   .arg(number, QLatin1StringView(RowNames[row].key)));
+            const QString code = cell.toString();
+            if (auto wrong = checkCell(tooth, row, code))
+                return wrong;
+            record.cells[cellIndex(tooth, row)] = code;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt)
+{
+    QJsonObject teeth;
+    for (int tooth = 0; tooth < ToothCount; ++tooth) {
+        QJsonObject cells;
+        for (int row = 0; row < RowCount; ++row)
+            cells.insert(QLatin1StringView(RowNames[row].key), record.cells[cellIndex(tooth, row)]);
+        teeth.insert(QString::number(fdiNumber(tooth)), cells);
+    }
+    QJsonObject root;
+    root.insert(FormatKey, QLatin1StringView(ChartFileFormat));
+    root.insert(VersionKey, ChartFileVersion);
+    root.insert(SavedKey, savedAt.toUTC().toString(Qt::ISODate));
+    root.insert(AgeKey, record.age);
+    root.insert(ExpertKey, record.expert);
+    root.insert(TeethKey, teeth);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+ChartFileResult parseChartFile(const QByteArray &data)
+{
+    if (data.size() > ChartFileMaxSize)
+        return refused(ChartFileError::TooLarge, QStringLiteral("файл больше 64 КиБ"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return refused(ChartFileError::NotJson,
+                       QStringLiteral("это не текст JSON (ошибка около байта %1)").arg(parseError.offset));
+    const QJsonObject root = document.object();
+    if (!document.isObject() || root.value(FormatKey) != QJsonValue(QLatin1StringView(ChartFileFormat)))
+        return refused(ChartFileError::NotAChart, QStringLiteral("это не карта зубной формулы"));
+
+    const QJsonValue version = root.value(VersionKey);
+    if (!version.isDouble() || version.toDouble() != version.toInteger() || version.toInteger() < 1)
+        return refused(ChartFileError::BadField, QStringLiteral("поле «version» не номер версии"));
+    if (version.toInteger() > ChartFileVersion)
+        return refused(ChartFileError::NewerVersion,
+                       QStringLiteral("карта записана в версии %1 формата, более новой, чем эта программа читает (%2)")
+                           .arg(version.toInteger())
+                           .arg(ChartFileVersion));
+
+    if (auto wrong = checkKeys(root, {FormatKey, VersionKey, SavedKey, TeethKey, AgeKey, ExpertKey},
+                               QStringLiteral("в карте")))
+        return *wrong;
+    ChartFileResult result;
+    QString saved;
+    if (auto wrong = readText(root, SavedKey, saved))
+        return *wrong;
+    result.savedAt = QDateTime::fromString(saved, Qt::ISODate).toUTC();
+    if (!result.savedAt.isValid())
+        return refused(ChartFileError::BadField, QStringLiteral("поле «saved» не дата и время"));
+    if (auto wrong = readText(root, AgeKey, result.record.age))
+        return *wrong;
+    if (auto wrong = readText(root, ExpertKey, result.record.expert))
+        return *wrong;
+    if (auto wrong = readTeeth(root.value(TeethKey), result.record))
+        return *wrong;
+    return result;
+}
+
+ChartFileResult readChartFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(ChartFileError::CannotRead, QStringLiteral("его не удалось прочитать: %1").arg(file.errorString()));
+    // One byte more than allowed is enough to tell a file that is too large; a file
+    // whose size the system does not know (a pipe) is read the same way.
+    const QByteArray data = file.read(ChartFileMaxSize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refused(ChartFileError::CannotRead, QStringLiteral("его не удалось прочитать: %1").arg(file.errorString()));
+    return parseChartFile(data);
+}
+
+QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt)
+{
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Карта не сохранена в файл «%1»: %2").arg(shown, file.errorString());
+    const QByteArray bytes = chartFileBytes(record, savedAt);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Карта не сохранена в файл «%1»: %2").arg(shown, file.errorString());
+    return {};
+}
+
+QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result)
+{
+    return QStringLiteral("Карта из файла «%1» не открыта: %2").arg(QDir::toNativeSeparators(fileName), result.reason);
+}
+
+QString chartFileName(const QString &chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1StringView(".json"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QLatin1StringView(ChartFileSuffix);
+}
+
+} // namespace chart

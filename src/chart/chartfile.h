@@ -1,0 +1,84 @@
+#pragma once
+
+// The chart file: the marks of one chart, its age text and its expert, kept with the case
+// and opened again later, on this PC or another.
+//
+// It is UTF-8 JSON, read and written with Qt's JSON classes; the README describes it for
+// people. Like the page file it may come from anywhere, so the reader takes nothing on
+// trust: a file that breaks any rule is refused as a whole, with what is wrong, and the
+// chart it was to replace stays as it is.
+
+#include <array>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "chartmodel.h"
+
+namespace chart {
+
+inline constexpr char ChartFileFormat[] = "quarnelis-chart";
+constexpr int ChartFileVersion = 1;
+// A full chart with long texts takes about 5 KiB; anything far larger is no chart.
+constexpr qsizetype ChartFileMaxSize = 64 * 1024;
+// The most the age field and the expert box's edit hold (a line edit's own limit), in
+// UTF-16 code units as they count it.
+constexpr int MaxFieldLength = 32767;
+// Chosen in the save dialog when the name has no extension of its own.
+inline constexpr char ChartFileSuffix[] = ".zf.json";
+
+// What the window shows of a chart; the cells in the chart's own order (cellIndex()).
+struct ChartRecord {
+    std::array<QString, CellCount> cells;
+    QString age;
+    QString expert;
+
+    friend bool operator==(const ChartRecord &, const ChartRecord &) = default;
+};
+
+enum class ChartFileError {
+    None,
+    CannotRead,
+    TooLarge,
+    NotJson,
+    NotAChart,
+    NewerVersion,
+    BadField,     // a field missing, of the wrong kind, or one the format does not have
+    NoSuchTooth,
+    UnknownCode,
+    CodeInWrongRow,
+    TextTooLong,
+};
+
+struct ChartFileResult {
+    ChartFileError error = ChartFileError::None;
+    QString reason;       // what is wrong, in the user's words; empty when read
+    ChartRecord record;   // empty unless read
+    QDateTime savedAt;    // UTC
+
+    bool ok() const { return error == ChartFileError::None; }
+};
+
+// The file's bytes; savedAt is written in UTC to the second.
+QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt);
+
+// Reads a chart from a file's bytes; touches nothing but the bytes it is given.
+ChartFileResult parseChartFile(const QByteArray &data);
+
+// Reads the file; a file that cannot be read or is over the size limit is refused
+// before its content is looked at.
+ChartFileResult readChartFile(const QString &fileName);
+
+// Writes the file through a temporary file in the same folder that then replaces the
+// old one, so that a failure never leaves half a file. Returns what failed, or nothing.
+QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt);
+
+// The message for a file that was not read: the file's name and the reason.
+QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result);
+
+// The name a chart is saved under: with the chart file's extension added when the name
+// chosen has no ".json" extension.
+QString chartFileName(const QString &chosen);
+
+} // namespace chart

@@ -1,0 +1,361 @@
+#include <QtTest>
+
+#include "chartwindowtesting.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "autosizelabel.h"
+#include "chartfile.h"
+#include "chartfiledialogs.h"
+#include "chartpage.h"
+#include "chartwindow.h"
+#include "errorbox.h"
+#include "focusbutton.h"
+#include "markcommands.h"
+#include "reportlabel.h"
+#include "reportpreview.h"
+
+using testsupport::u16;
+using namespace chart;
+
+// Keeping the chart through the main window: the two commands of the "Файл" menu, the
+// question before marks are given up, and what a refused file leaves on the screen.
+class TestChartWindowFile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<ChartPage> page;
+    std::unique_ptr<ChartWindow> window;
+    QStringList questions;
+    bool answer = false;
+    QList<bool> dialogs; // true for a save dialog
+    QString chosenName;
+    QStringList messages;
+
+    FocusButton *toothButton(int tooth) const
+    {
+        return window->findChild<FocusButton *>(QStringLiteral("tooth%1").arg(fdiNumber(tooth)));
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+    }
+    // Selects the tooth with a click and presses the command's key.
+    void mark(int tooth, QStringView code)
+    {
+        QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
+        for (const MarkCommand &command : markCommands())
+            if (command.code == code)
+                press(command.key);
+    }
+    QString path(const char *name) const { return dir.filePath(QLatin1StringView(name)); }
+    void saveAs(const QString &name)
+    {
+        chosenName = name;
+        press(Qt::Key_S, Qt::ControlModifier);
+    }
+    void openFrom(const QString &name)
+    {
+        chosenName = name;
+        press(Qt::Key_O, Qt::ControlModifier);
+    }
+    void reopenWindow()
+    {
+        window.reset();
+        page.reset();
+        QVERIFY(testsupport::openChartWindow(page, window));
+    }
+    // A chart with every code, a hand-typed age and an expert who is in no list.
+    ChartRecord fullChart() const
+    {
+        ChartRecord record;
+        int tooth = 31;
+        for (const MarkCommand &command : markCommands())
+            record.cells[cellIndex(tooth--, command.row)] = command.code.toString();
+        record.cells[cellIndex(0, FillingRow)] = u16(u"Пб");
+        record.cells[cellIndex(0, CariesRow)] = u16(u"К");
+        record.age = u16(u"40-45, \"на глаз\"");
+        record.expert = u16(u"Зайцев, П.П. \"мл.\"");
+        return record;
+    }
+    static QStringList textsOf(const printout::PreparedPage &page)
+    {
+        QStringList texts;
+        for (const printout::PageItem &item : page.items)
+            texts.append(item.text);
+        return texts;
+    }
+    void writeFile(const QString &name, const QByteArray &data)
+    {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(data);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QLocale::setDefault(QLocale::c());
+        qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
+        setQuestionHook([this](const QString &caption, const QString &text) {
+            questions.append(caption + u'|' + text);
+            return answer;
+        });
+        setChartFileNameHook([this](bool forSaving) {
+            dialogs.append(forSaving);
+            return chosenName;
+        });
+        setErrorBoxHook([this](const QString &caption, const QString &text) { messages.append(caption + u'|' + text); });
+    }
+
+    void cleanupTestCase()
+    {
+        setQuestionHook({});
+        setChartFileNameHook({});
+        setErrorBoxHook({});
+        Report::setPreviewHook({});
+    }
+
+    void init()
+    {
+        questions.clear();
+        dialogs.clear();
+        messages.clear();
+        answer = false;
+        chosenName.clear();
+        QVERIFY(testsupport::openChartWindow(page, window));
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        page.reset();
+        Report::setPreviewHook({});
+    }
+
+    // The two commands stand above "Выход"; the field limits are the file's.
+    void fileMenu()
+    {
+        auto *menu = window->findChild<QMenu *>(QStringLiteral("fileMenu"));
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items.append(action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText));
+        QCOMPARE(items, (QStringList{u16(u"&Открыть карту…|Ctrl+O"), u16(u"&Сохранить карту…|Ctrl+S"),
+                                     u16(u"&Выход|Alt+X")}));
+        QCOMPARE(window->ageField()->maxLength(), MaxFieldLength);
+        QCOMPARE(window->expertBox()->lineEdit()->maxLength(), MaxFieldLength);
+    }
+
+    // Marked from the keys, saved with Ctrl+S, opened in a new window with Ctrl+O:
+    // every cell, the typed age and the expert as they were; the first tooth selected.
+    void saveAndOpenAgain()
+    {
+        const ChartRecord wanted = fullChart();
+        for (int i = 0; i < CellCount; ++i)
+            if (!wanted.cells[i].isEmpty())
+                mark(i / RowCount, wanted.cells[i]);
+        window->ageField()->setText(wanted.age);
+        window->expertBox()->setEditText(wanted.expert);
+        QVERIFY(window->currentChart() == wanted);
+        QVERIFY(window->hasUnsavedMarks());
+
+        saveAs(path("case"));
+        QCOMPARE(dialogs, QList<bool>{true});
+        QVERIFY(messages.isEmpty());
+        QVERIFY(QFile::exists(path("case.zf.json")));
+        QVERIFY(!window->hasUnsavedMarks());
+
+        reopenWindow();
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        QCOMPARE(window->currentTooth(), 2);
+        openFrom(path("case.zf.json"));
+        QVERIFY(questions.isEmpty());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(window->currentChart() == wanted);
+        for (int i = 0; i < CellCount; ++i)
+            QCOMPARE(window->toothCells()[i]->caption(), wanted.cells[i]);
+        QCOMPARE(window->ageField()->text(), wanted.age);
+        QCOMPARE(window->expertBox()->currentText(), wanted.expert);
+        QCOMPARE(QApplication::focusWidget(), toothButton(0));
+        QCOMPARE(window->currentTooth(), 0);
+        QVERIFY(!window->hasUnsavedMarks());
+
+        // The next command works on the opened chart and estimates the age anew.
+        press(Qt::Key_F10);
+        QCOMPARE(window->toothCells()[cellIndex(0, StatusRow)]->caption(), u16(u"О"));
+        QVERIFY(window->ageField()->text() != wanted.age);
+    }
+
+    // Marks not yet saved are given up only after "Да"; the start, a save and an open
+    // leave nothing to ask about.
+    void askBeforeGivingUpMarks()
+    {
+        const QString file = path("plain.zf.json");
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+
+        openFrom(file);
+        QVERIFY(questions.isEmpty());
+        QVERIFY(window->currentChart() == fullChart());
+
+        mark(3, u"A");
+        const ChartRecord marked = window->currentChart();
+        answer = false;
+        dialogs.clear();
+        openFrom(file);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|")));
+        QVERIFY(dialogs.isEmpty());
+        QVERIFY(window->currentChart() == marked);
+
+        answer = true;
+        openFrom(file);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(window->currentChart() == fullChart());
+
+        // A hand-typed age counts as well.
+        window->ageField()->setText(QStringLiteral("33"));
+        openFrom(file);
+        QCOMPARE(questions.size(), 3);
+
+        mark(4, u"B");
+        saveAs(path("saved.zf.json"));
+        openFrom(file);
+        QCOMPARE(questions.size(), 3);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A cancelled dialog does nothing.
+    void cancelledDialogs()
+    {
+        mark(1, u"К");
+        const ChartRecord before = window->currentChart();
+        answer = true;
+        chosenName.clear();
+        press(Qt::Key_O, Qt::ControlModifier);
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs, (QList<bool>{false, true}));
+        QVERIFY(window->currentChart() == before);
+        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(messages.isEmpty());
+    }
+
+    void badFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("reason");
+        ChartRecord wrongRow;
+        wrongRow.cells[cellIndex(7, StatusRow)] = u16(u"Пб");
+        ChartRecord cyrillicK;
+        cyrillicK.cells[cellIndex(7, StatusRow)] = u16(u"Кс");
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QTest::newRow("not JSON") << QByteArray("{") << "JSON";
+        QTest::newRow("code in the wrong row") << chartFileBytes(wrongRow, now) << u16(u"строка «пломба»");
+        QTest::newRow("grey crown with Cyrillic К") << chartFileBytes(cyrillicK, now) << u16(u"такой отметки нет");
+        QTest::newRow("newer version")
+            << chartFileBytes(ChartRecord(), now).replace("\"version\": 1", "\"version\": 7") << u16(u"версии 7");
+        QTest::newRow("over 64 KiB") << QByteArray(ChartFileMaxSize + 1, ' ') << u16(u"64 КиБ");
+    }
+
+    // One message, captioned with the program's title, naming the file and what is
+    // wrong; the chart on the screen and its saved state stay as they were.
+    void badFileChangesNothing()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, reason);
+        const QString file = path("bad.zf.json");
+        writeFile(file, data);
+        mark(2, u"Ф");
+        window->ageField()->setText(QStringLiteral("около 30"));
+        press(Qt::Key_Tab);
+        const ChartRecord before = window->currentChart();
+        const int tooth = window->currentTooth();
+        answer = true;
+        openFrom(file);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(file)), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
+        QVERIFY(window->currentChart() == before);
+        QCOMPARE(window->currentTooth(), tooth);
+        QVERIFY(window->hasUnsavedMarks());
+    }
+
+    void missingFileChangesNothing()
+    {
+        mark(2, u"Ф");
+        const ChartRecord before = window->currentChart();
+        answer = true;
+        openFrom(path("no-such.zf.json"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such.zf.json"))));
+        QVERIFY(window->currentChart() == before);
+    }
+
+    // A save that fails is shown, and the marks still count as not saved.
+    void failedSave()
+    {
+        mark(2, u"Ф");
+        saveAs(path("no-such-folder/case.zf.json"));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such-folder/case.zf.json"))));
+        QVERIFY(window->hasUnsavedMarks());
+    }
+
+    // "Печать" after opening prints the opened chart; a preview open meanwhile keeps its page.
+    void printAfterOpening()
+    {
+        const QString file = path("print.zf.json");
+        const ChartRecord opened = fullChart();
+        QCOMPARE(writeChartFile(file, opened, QDateTime::currentDateTimeUtc()), QString());
+
+        mark(9, u"Кр");
+        std::optional<printout::PreparedPage> first, stillShown;
+        Report::setPreviewHook([&](ReportPreview *preview) {
+            first = preview->pages().value(0);
+            // The preview has the keyboard now; the main window's command is run directly.
+            answer = true;
+            chosenName = file;
+            window->openChart();
+            stillShown = preview->pages().value(0);
+            preview->close();
+        });
+        window->openPrintPreview();
+        QVERIFY(first && stillShown);
+        QVERIFY(*first == *stillShown);
+        QVERIFY(window->currentChart() == opened);
+        QVERIFY(textsOf(*first).contains(u16(u"Кр")));
+        QVERIFY(!textsOf(*first).contains(opened.expert));
+
+        std::optional<printout::PreparedPage> printed;
+        Report::setPreviewHook([&](ReportPreview *preview) {
+            printed = preview->pages().value(0);
+            preview->close();
+        });
+        window->openPrintPreview();
+        QVERIFY(printed);
+        QVERIFY(!(*printed == *first));
+        for (int i = 0; i < CellCount; ++i)
+            QCOMPARE(window->printCells()[i]->caption(), opened.cells[i]);
+        QCOMPARE(page->ageLabel()->caption(), opened.age);
+        QCOMPARE(page->expertLabel()->caption(), opened.expert);
+        const QStringList texts = textsOf(*printed);
+        QVERIFY(texts.contains(opened.age));
+        QVERIFY(texts.contains(opened.expert));
+        QVERIFY(texts.contains(u16(u"K\u0441")));
+    }
+};
+
+QTEST_MAIN(TestChartWindowFile)
+#include "tst_chartwindowfile.moc"
