@@ -31,6 +31,10 @@ endif()
 if(UNIX AND NOT APPLE)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarnelis.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # The chart file's type, which the desktop entry names; the system's MIME database
+    # takes it in by itself (shared-mime-info's trigger).
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarnelis.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
     # The desktops want PNG; the program's icon is a Windows icon, turned into PNG here.
     add_executable(quarnelis_icontopng ${PROJECT_SOURCE_DIR}/packaging/icontopng.cpp)
@@ -164,5 +168,10 @@ if(WIN32)
     # installed, as under a 64-bit-only Wine), and a Unicode one: the names above are
     # Cyrillic and would come out as "?".
     set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+    # Chart files open with a double-click; the uninstaller takes that away again.
+    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+        "!include /CHARSET=UTF8 \"${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-install.nsh\"")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
+        "!include /CHARSET=UTF8 \"${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-uninstall.nsh\"")
 endif()
 include(CPack)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the main build and checks it without installing it:
 # lintian finds no error and no warning in it; its dependencies, the program, the
-# desktop entry with its Russian name and icon, the manual page as man shows it, the
+# desktop entry with its Russian name and icon, the chart file's MIME type, the manual page as man shows it, the
 # copyright file and the changelog of this version, the example settings file, and
 # that the packaged program starts with those settings.
 source "$(dirname "$0")/../common.sh"
@@ -39,7 +39,16 @@ dpkg-deb -x "$deb" "$root"
 entry="$root/usr/share/applications/quarnelis.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 grep -qx 'Name=ЗУБНАЯ ФОРМУЛА' "$entry" || fail "the desktop entry does not carry the name ЗУБНАЯ ФОРМУЛА"
-grep -qx 'Exec=quarnelis' "$entry" || fail "the desktop entry does not start quarnelis"
+grep -qx 'Exec=quarnelis %f' "$entry" || fail "the desktop entry does not start quarnelis with the file"
+grep -qx 'MimeType=application/x-quarnelis-chart;' "$entry" || fail "the desktop entry does not name the chart file's type"
+# The chart file's type as the MIME database reads it: a name ending in .zfchart is a chart.
+mime="$dir/mime"
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/quarnelis.xml" "$mime/packages/" 2>/dev/null ||
+    fail "no MIME type for chart files in usr/share/mime/packages"
+update-mime-database "$mime" >"$dir/mime.log" 2>&1 || { cat "$dir/mime.log"; fail "the MIME type file is not valid"; }
+grep -q '^60:application/x-quarnelis-chart:\*\.zfchart$' "$mime/globs2" ||
+    fail "the MIME database does not map *.zfchart to the chart type"
 icon=$(sed -n 's/^Icon=//p' "$entry")
 for size in 32 48 64 128; do
     png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"

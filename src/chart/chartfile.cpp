@@ -237,7 +237,7 @@ QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &res
 
 QString chartFileName(const QString &chosen)
 {
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1StringView(".json"), Qt::CaseInsensitive))
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1StringView(ChartFileSuffix), Qt::CaseInsensitive))
         return chosen;
     return chosen + QLatin1StringView(ChartFileSuffix);
 }

@@ -25,8 +25,9 @@ constexpr qsizetype ChartFileMaxSize = 64 * 1024;
 // The most the age field and the expert box's edit hold (a line edit's own limit), in
 // UTF-16 code units as they count it.
 constexpr int MaxFieldLength = 32767;
-// Chosen in the save dialog when the name has no extension of its own.
-inline constexpr char ChartFileSuffix[] = ".zf.json";
+// The chart file's extension. One word, not ".zf.json": Windows and the file managers
+// tie a double-click to the text after the last dot, and ".json" belongs to others.
+inline constexpr char ChartFileSuffix[] = ".zfchart";
 
 // What the window shows of a chart; the cells in the chart's own order (cellIndex()).
 struct ChartRecord {
@@ -77,8 +78,8 @@ QString writeChartFile(const QString &fileName, const ChartRecord &record, const
 // The message for a file that was not read: the file's name and the reason.
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result);
 
-// The name a chart is saved under: with the chart file's extension added when the name
-// chosen has no ".json" extension.
+// The name a chart is saved under: the name chosen, with the chart file's extension
+// added when it does not end in it already.
 QString chartFileName(const QString &chosen);
 
 } // namespace chart

@@ -21,7 +21,7 @@ ChartFileNameHook &fileNameHook()
 
 QString chartFilter()
 {
-    return QStringLiteral("Карты зубной формулы (*.zf.json);;Все файлы (*)");
+    return QStringLiteral("Карты зубной формулы (*.zfchart);;Все файлы (*)");
 }
 } // namespace
 

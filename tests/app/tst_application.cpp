@@ -132,9 +132,9 @@ private slots:
         saved.cells[chart::cellIndex(5, chart::CariesRow)] = QStringLiteral("К");
         saved.age = QStringLiteral("около 40");
         saved.expert = QStringLiteral("Орлов Д.К.");
-        const QString good = dir.filePath(QStringLiteral("case.zf.json"));
+        const QString good = dir.filePath(QStringLiteral("case.zfchart"));
         QCOMPARE(chart::writeChartFile(good, saved, QDateTime::currentDateTimeUtc()), QString());
-        const QString bad = dir.filePath(QStringLiteral("bad.zf.json"));
+        const QString bad = dir.filePath(QStringLiteral("bad.zfchart"));
         QFile badFile(bad);
         QVERIFY(badFile.open(QIODevice::WriteOnly));
         badFile.write("not a chart");

@@ -102,7 +102,7 @@ private slots:
         for (const MarkCommand &command : markCommands())
             codesOfRow[command.row].append(command.code.toString());
         QSet<QString> seen;
-        const QString fileName = dir.filePath(QStringLiteral("random.zf.json"));
+        const QString fileName = dir.filePath(QStringLiteral("random.zfchart"));
         const QString texts[] = {u16(u"53,32"), u16(u"около 40, \"не старше\" 45"), u16(u"Иванов И.И."),
                                  u16(u"Сидоров, С.С. \"старший\" \\ 'Ё' ;#@"), QString(), u16(u"  с пробелами  ")};
         for (int round = 0; round < 200; ++round) {
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(result.record == ChartRecord());
 
         // Through a file, the message names the file too.
-        const QString fileName = dir.filePath(QStringLiteral("bad.zf.json"));
+        const QString fileName = dir.filePath(QStringLiteral("bad.zfchart"));
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(data);
@@ -252,7 +252,7 @@ private slots:
 
     void unreadableFiles()
     {
-        const QString missing = dir.filePath(QStringLiteral("missing.zf.json"));
+        const QString missing = dir.filePath(QStringLiteral("missing.zfchart"));
         QCOMPARE(readChartFile(missing).error, ChartFileError::CannotRead);
         QCOMPARE(readChartFile(dir.path()).error, ChartFileError::CannotRead);
         const ChartFileResult result = readChartFile(missing);
@@ -262,36 +262,37 @@ private slots:
     // A save that fails names the file and leaves what was there before.
     void failedSaveLeavesTheOldFile()
     {
-        const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/chart.zf.json"));
+        const QString nowhere = dir.filePath(QStringLiteral("no-such-folder/chart.zfchart"));
         const QString message = writeChartFile(nowhere, sampleChart(), SavedAt);
         QVERIFY(message.contains(QDir::toNativeSeparators(nowhere)));
         QVERIFY(!QFile::exists(nowhere));
 
         // A folder stands where the file should go: it is not replaced.
-        const QString folder = dir.filePath(QStringLiteral("taken.zf.json"));
+        const QString folder = dir.filePath(QStringLiteral("taken.zfchart"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(!writeChartFile(folder, sampleChart(), SavedAt).isEmpty());
         QVERIFY(QFileInfo(folder).isDir());
 
         // A shorter chart over a longer one leaves nothing of the longer one.
-        const QString fileName = dir.filePath(QStringLiteral("again.zf.json"));
+        const QString fileName = dir.filePath(QStringLiteral("again.zfchart"));
         QCOMPARE(writeChartFile(fileName, sampleChart(), SavedAt), QString());
         QCOMPARE(writeChartFile(fileName, ChartRecord(), SavedAt), QString());
         QFile file(fileName);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), chartFileBytes(ChartRecord(), SavedAt));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("again.zf.json")});
+                 QStringList{QStringLiteral("again.zfchart")});
     }
 
     void fileNames_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "/cases/skull 7" << "/cases/skull 7.zf.json";
-        QTest::newRow("chart extension") << "/cases/skull.zf.json" << "/cases/skull.zf.json";
-        QTest::newRow("json") << "/cases/skull.JSON" << "/cases/skull.JSON";
-        QTest::newRow("other extension") << "/cases/skull.txt" << "/cases/skull.txt.zf.json";
+        QTest::newRow("no extension") << "/cases/skull 7" << "/cases/skull 7.zfchart";
+        QTest::newRow("chart extension") << "/cases/skull.zfchart" << "/cases/skull.zfchart";
+        QTest::newRow("capitals") << "/cases/skull.ZFCHART" << "/cases/skull.ZFCHART";
+        QTest::newRow("json") << "/cases/skull.json" << "/cases/skull.json.zfchart";
+        QTest::newRow("other extension") << "/cases/skull.txt" << "/cases/skull.txt.zfchart";
         QTest::newRow("cancelled") << "" << "";
     }
 

@@ -173,14 +173,14 @@ private slots:
         saveAs(path("case"));
         QCOMPARE(dialogs, QList<bool>{true});
         QVERIFY(messages.isEmpty());
-        QVERIFY(QFile::exists(path("case.zf.json")));
+        QVERIFY(QFile::exists(path("case.zfchart")));
         QVERIFY(!window->hasUnsavedMarks());
 
         reopenWindow();
         press(Qt::Key_Tab);
         press(Qt::Key_Tab);
         QCOMPARE(window->currentTooth(), 2);
-        openFrom(path("case.zf.json"));
+        openFrom(path("case.zfchart"));
         QVERIFY(questions.isEmpty());
         QVERIFY(messages.isEmpty());
         QVERIFY(window->currentChart() == wanted);
@@ -202,7 +202,7 @@ private slots:
     // leave nothing to ask about.
     void askBeforeGivingUpMarks()
     {
-        const QString file = path("plain.zf.json");
+        const QString file = path("plain.zfchart");
         QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
 
         openFrom(file);
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(questions.size(), 3);
 
         mark(4, u"B");
-        saveAs(path("saved.zf.json"));
+        saveAs(path("saved.zfchart"));
         openFrom(file);
         QCOMPARE(questions.size(), 3);
         QVERIFY(messages.isEmpty());
@@ -274,7 +274,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, reason);
-        const QString file = path("bad.zf.json");
+        const QString file = path("bad.zfchart");
         writeFile(file, data);
         mark(2, u"Ф");
         window->ageField()->setText(QStringLiteral("около 30"));
@@ -297,9 +297,9 @@ private slots:
         mark(2, u"Ф");
         const ChartRecord before = window->currentChart();
         answer = true;
-        openFrom(path("no-such.zf.json"));
+        openFrom(path("no-such.zfchart"));
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such.zf.json"))));
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such.zfchart"))));
         QVERIFY(window->currentChart() == before);
     }
 
@@ -307,16 +307,16 @@ private slots:
     void failedSave()
     {
         mark(2, u"Ф");
-        saveAs(path("no-such-folder/case.zf.json"));
+        saveAs(path("no-such-folder/case.zfchart"));
         QCOMPARE(messages.size(), 1);
-        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such-folder/case.zf.json"))));
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such-folder/case.zfchart"))));
         QVERIFY(window->hasUnsavedMarks());
     }
 
     // "Печать" after opening prints the opened chart; a preview open meanwhile keeps its page.
     void printAfterOpening()
     {
-        const QString file = path("print.zf.json");
+        const QString file = path("print.zfchart");
         const ChartRecord opened = fullChart();
         QCOMPARE(writeChartFile(file, opened, QDateTime::currentDateTimeUtc()), QString());
 
