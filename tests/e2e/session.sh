@@ -49,13 +49,6 @@ echo "ok - preview open"
 # Saves the page through the file dialog under the given name. The name is typed only
 # once the dialog has the keyboard, and the file is read only once the dialog is gone
 # and the file has stopped growing.
-file_settled() {
-    local before
-    [ -s "$1" ] || return 1
-    before=$(stat -c %s "$1")
-    sleep 0.3
-    [ "$(stat -c %s "$1")" = "$before" ]
-}
 dialog=""
 save_dialog_shown() {
     dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)

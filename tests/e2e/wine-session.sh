@@ -24,22 +24,6 @@ REG
 } >"$E2E_TMP/settings.reg"
 wine reg import "$(winepath -w "$E2E_TMP/settings.reg")" </dev/null >/dev/null 2>&1 || fail "reg import failed"
 
-# Wine's windows: xdotool's --onlyvisible does not see them and its name patterns do
-# not match their Cyrillic names, so every window's name is read and compared here;
-# shown is what the X server says is viewable.
-viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
-}
-window_named() {
-    local w
-    for w in $(xdotool search --name . 2>/dev/null); do
-        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"$1"* ]] && viewable "$w" && { echo "$w"; return 0; }
-    done
-    return 1
-}
-main_window_shown() {
-    WINDOW=$(window_named "ОБЛАДАТЕЛЯ ЧЕРЕПА")
-}
 window_shown() {
     viewable "$1"
 }
@@ -117,13 +101,6 @@ save_dialog_shown() {
 }
 save_dialog_gone() {
     ! viewable "$dialog"
-}
-file_settled() {
-    local before
-    [ -s "$1" ] || return 1
-    before=$(stat -c %s "$1")
-    sleep 0.3
-    [ "$(stat -c %s "$1")" = "$before" ]
 }
 pdf="$E2E_TMP/page.pdf"
 press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"

@@ -70,9 +70,9 @@ use_layout() {
     fi
 }
 
-# Starts the program and waits for its main window; sets WINDOW.
+# Starts the program with the given arguments and waits for its main window; sets WINDOW.
 start_program() {
-    "$QUARNELIS" >"$E2E_TMP/program.log" 2>&1 &
+    "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
         || fail "the main window did not appear"
@@ -196,6 +196,30 @@ wine_cleanup() {
     e2e_cleanup
 }
 
+# Wine's windows: xdotool's --onlyvisible does not see them and its name patterns do
+# not match their Cyrillic names, so every window's name is read and compared here;
+# shown is what the X server says is viewable. window_titled wants the whole name.
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"
+}
+window_named() {
+    local w
+    for w in $(xdotool search --name . 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"$1"* ]] && viewable "$w" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+window_titled() {
+    local w
+    for w in $(xdotool search --name . 2>/dev/null); do
+        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == "$1" ]] && viewable "$w" && { echo "$w"; return 0; }
+    done
+    return 1
+}
+main_window_shown() {
+    WINDOW=$(window_named "ОБЛАДАТЕЛЯ ЧЕРЕПА")
+}
+
 # Every command once: tooth 0 gets a status, a filling and caries, and the others one
 # status each, in every quadrant; tooth 15 is a wisdom tooth and never counts. Ends in
 # the age field.
@@ -212,4 +236,49 @@ mark_whole_chart() {
     keys "Tab*3" F10                # tooth 27: О
     keys "Tab*3" Insert             # tooth 30: Оу
     keys "Tab*2"                    # the age field
+}
+
+# The cells mark_whole_chart leaves, as chart_cells lists them.
+whole_chart_cells() {
+    local fdi
+    for fdi in 11 12 13 14 15 16 17 18 21 22 23 24 25 26 27 28 31 32 33 34 35 36 37 38 41 42 43 44 45 46 47 48; do
+        case $fdi in
+            11) echo "$fdi [A] [Пб] [К]" ;;
+            16) echo "$fdi [B] [] []" ;;
+            42) echo "$fdi [C] [] []" ;;
+            45) echo "$fdi [Ск] [] []" ;;
+            48) echo "$fdi [Kс] [] []" ;;
+            22) echo "$fdi [Кж] [] []" ;;
+            25) echo "$fdi [Ф] [] []" ;;
+            27) echo "$fdi [Пл] [] []" ;;
+            31) echo "$fdi [Кр] [] []" ;;
+            34) echo "$fdi [О] [] []" ;;
+            37) echo "$fdi [Оу] [] []" ;;
+            *) echo "$fdi [] [] []" ;;
+        esac
+    done
+}
+
+# A chart file's 32 teeth, one line each: FDI number, [status], [filling], [caries].
+chart_cells() {
+    tr -d '\r' <"$1" | awk -F'"' '
+        /^        "[0-9][0-9]": \{/ { tooth = $2 }
+        /^            "caries"/ { caries[tooth] = $4 }
+        /^            "filling"/ { filling[tooth] = $4 }
+        /^            "status"/ { status[tooth] = $4 }
+        END { for (t in status) print t, "[" status[t] "]", "[" filling[t] "]", "[" caries[t] "]" }' | sort
+}
+
+# A chart file without the time it was saved: two saves of one chart give the same.
+chart_without_time() {
+    tr -d '\r' <"$1" | grep -v '^    "saved": '
+}
+
+# Whether a file is there and has stopped growing.
+file_settled() {
+    local before
+    [ -s "$1" ] || return 1
+    before=$(stat -c %s "$1")
+    sleep 0.3
+    [ "$(stat -c %s "$1")" = "$before" ]
 }

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The chart kept with the case by the Windows program under Wine: every command marks a
+# tooth, Ctrl+S saves the chart through the Windows file dialog under a typed name, Alt+X
+# ends the program; then the chart is opened from the command line (a Cyrillic file
+# name) and with Ctrl+O after "Да" to the question about an unsaved mark. Each time the
+# age reads as saved (Russian decimal comma), and the chart saved again holds every cell
+# as the first file did.
+source "$(dirname "$0")/x11session.sh"
+QUARNELIS=$1
+
+start_wine
+
+dialog=""
+dialog_shown() {
+    dialog=$(window_titled "$1")
+}
+dialog_gone() {
+    ! viewable "$dialog"
+}
+start_wine_program() {
+    wine "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
+    APP_PID=$!
+    wait_until 60 main_window_shown || fail "the main window did not appear"
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+}
+# Waits for the dialog with this title, types the name and waits until it has gone.
+through_dialog() {
+    local title=$1 name=$2
+    wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
+    wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
+    xdotool type --delay 5 "$name"
+    keys Return
+    wait_until 30 dialog_gone || fail "the dialog \"$title\" did not close"
+    wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+}
+save_chart() {
+    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    keys ctrl+s
+    through_dialog "Сохранить карту" "$(winepath -w "$1")"
+    wait_until 30 file_settled "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+}
+age_shown() {
+    keys shift+Tab
+    copied_text
+}
+same_chart() {
+    [ "$(chart_without_time "$1")" = "$(chart_without_time "$2")" ] ||
+        fail "$3: $(diff <(chart_without_time "$1") <(chart_without_time "$2"))"
+}
+
+start_wine_program
+mark_whole_chart
+expect_eq "age of the whole chart" "$(copied_text)" "53,32"
+save_chart "$E2E_TMP/case"
+keys alt+x
+expect_exit_zero
+expect_eq "the saved chart's cells" "$(chart_cells "$E2E_TMP/case.zfchart")" "$(whole_chart_cells)"
+tr -d '\r' <"$E2E_TMP/case.zfchart" | grep -qx '    "age": "53,32",' || fail "the saved age is not 53,32"
+echo "ok - saved through the Windows file dialog"
+
+cp "$E2E_TMP/case.zfchart" "$E2E_TMP/дело 7.zfchart"
+start_wine_program "$(winepath -w "$E2E_TMP/дело 7.zfchart")"
+expect_eq "age opened from the command line" "$(age_shown)" "53,32"
+save_chart "$E2E_TMP/again"
+same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
+echo "ok - opened from the command line, every cell as saved"
+keys alt+x
+expect_exit_zero
+
+start_wine_program
+keys F9
+keys ctrl+o
+wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
+wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"
+keys Tab Return                         # "Да"; "Нет" is the default
+wait_until 30 dialog_gone || fail "the question did not close"
+through_dialog "Открыть карту" "$(winepath -w "$E2E_TMP/case.zfchart")"
+expect_eq "age opened with Ctrl+O" "$(age_shown)" "53,32"
+save_chart "$E2E_TMP/third"
+same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"
+echo "ok - opened with Ctrl+O, every cell as saved"
+keys alt+x
+expect_exit_zero
