@@ -2,8 +2,9 @@
 # The Windows installer under Wine, as an administrator uses it: a silent install
 # (/S) puts the program under Program Files with its Start-menu entry, its entry in the
 # list of programs, the license texts and the example settings; the installed program
-# starts and shows its window; the example .reg imports; a silent uninstall removes
-# the program and its entries again, and leaves the settings key alone.
+# starts and shows its window; the example .reg imports; chart files open with the
+# program from the shell; a silent uninstall removes the program and its entries and
+# the chart files' registration again, and leaves the settings key alone.
 source "$(dirname "$0")/x11session.sh"
 INSTALLER=$1
 [ -f "$INSTALLER" ] || fail "no installer at $INSTALLER (scripts/build-windows makes it)"
@@ -51,16 +52,38 @@ wine reg import 'C:\Program Files\Quarnelis\settings-example.reg' </dev/null >/d
 key_text "$settings_key" | grep -qx '"Name1"="Иванов И. И."' || fail "the example .reg did not set Name1"
 echo "ok - the example settings import"
 
+# Chart files are registered for every user and open with a double-click (the shell's
+# "open", as Explorer runs it): the chart's age is in the window that comes up.
+classes='HKLM\Software\Classes'
+key_text "$classes\.zfchart" | grep -qx '@="Quarnelis.Chart"' || fail "the extension .zfchart is not registered"
+key_text "$classes\Quarnelis.Chart\shell\open\command" |
+    grep -qxF '@="\"C:\\Program Files\\Quarnelis\\bin\\quarnelis.exe\" \"%1\""' ||
+    fail "chart files do not open with the program: $(key_text "$classes\Quarnelis.Chart\shell\open\command")"
+{
+    printf '{\n    "age": "42,5",\n    "expert": "Орлов Д.К.",\n    "format": "quarnelis-chart",\n'
+    printf '    "saved": "2026-12-17T12:30:05Z",\n    "teeth": {\n'
+    for fdi in 11 12 13 14 15 16 17 18 21 22 23 24 25 26 27 28 31 32 33 34 35 36 37 38 41 42 43 44 45 46 47 48; do
+        printf '        "%s": { "caries": "", "filling": "", "status": "%s" }%s\n' "$fdi" \
+            "$([ "$fdi" = 11 ] && echo Кр)" "$([ "$fdi" = 48 ] || echo ,)"
+    done
+    printf '    },\n    "version": 1\n}\n'
+} >"$drive_c/case.zfchart"
+wine start 'C:\case.zfchart' </dev/null >/dev/null 2>&1 || fail "the shell could not open the chart file"
+wait_until 60 main_window_shown || fail "a double-click on a chart file shows no window"
+xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+keys shift+Tab
+expect_eq "age of the chart opened from the shell" "$(copied_text)" "42,5"
+keys alt+x
+chart_window_gone() {
+    ! viewable "$WINDOW"
+}
+wait_until 30 chart_window_gone || fail "the program opened from the shell did not end"
+echo "ok - chart files registered, opened from the shell"
+
 # The installed program starts and shows its window; Alt+X ends it.
 wine 'C:\Program Files\Quarnelis\bin\quarnelis.exe' >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
-main_window_shown() {
-    local w
-    for w in $(xdotool search --name . 2>/dev/null); do
-        [[ "$(xdotool getwindowname "$w" 2>/dev/null)" == *"ОБЛАДАТЕЛЯ ЧЕРЕПА"* ]] && WINDOW=$w && return 0
-    done
-    return 1
-}
 wait_until 60 main_window_shown || fail "the installed program shows no window"
 xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
@@ -76,5 +99,7 @@ uninstalled() {
 wait_until 60 uninstalled || fail "the program is still installed: $(find "$install_dir" | head)"
 [ ! -e "$start_menu/ЗУБНАЯ ФОРМУЛА.lnk" ] || fail "the Start-menu entry is left"
 wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the entry in the list of programs is left"
+wine reg query "$classes\.zfchart" >/dev/null 2>&1 && fail "the extension .zfchart is still registered"
+wine reg query "$classes\Quarnelis.Chart" >/dev/null 2>&1 && fail "the chart file type is still registered"
 key_text "$settings_key" | grep -qx '"Name1"="Иванов И. И."' || fail "the uninstall removed the administrator's settings"
 echo "ok - uninstalled; the settings key is kept"
