@@ -35,6 +35,11 @@ save_chart() {
     wait_until 30 file_settled "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 # The age field is before the first tooth in the tab order.
+# The age field clicked with the mouse, then read.
+age_field_reads() {
+    xdotool mousemove --window "$WINDOW" 470 518 click 1
+    [ "$(copied_text)" = "$1" ]
+}
 age_shown() {
     keys shift+Tab
     copied_text
@@ -88,7 +93,9 @@ xdotool type --delay 5 "$E2E_TMP/case.zfchart"
 keys Return
 wait_until 30 dialog_gone "Открыть карту" || fail "the open dialog did not close"
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
-expect_eq "age opened with Ctrl+O" "$(age_shown)" "53.32"
+# The file is read once the dialog has gone, so the age is read until the chart is there.
+wait_until 30 age_field_reads "53.32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53.32"
+echo "ok - age opened with Ctrl+O: 53.32"
 save_chart "$E2E_TMP/third"
 [ "$(chart_without_time "$E2E_TMP/third.zfchart")" = "$(chart_without_time "$E2E_TMP/case.zfchart")" ] ||
     fail "the chart opened with Ctrl+O differs: $(diff <(chart_without_time "$E2E_TMP/case.zfchart") <(chart_without_time "$E2E_TMP/third.zfchart"))"

@@ -40,6 +40,11 @@ save_chart() {
     through_dialog "Сохранить карту" "$(winepath -w "$1")"
     wait_until 30 file_settled "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
+# The age field clicked with the mouse, then read.
+age_field_reads() {
+    xdotool mousemove --window "$WINDOW" 470 518 click 1
+    [ "$(copied_text)" = "$1" ]
+}
 age_shown() {
     keys shift+Tab
     copied_text
@@ -76,7 +81,9 @@ wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard
 keys Tab Return                         # "Да"; "Нет" is the default
 wait_until 30 dialog_gone || fail "the question did not close"
 through_dialog "Открыть карту" "$(winepath -w "$E2E_TMP/case.zfchart")"
-expect_eq "age opened with Ctrl+O" "$(age_shown)" "53,32"
+# The file is read once the dialog has gone, so the age is read until the chart is there.
+wait_until 30 age_field_reads "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
+echo "ok - age opened with Ctrl+O: 53,32"
 save_chart "$E2E_TMP/third"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"
 echo "ok - opened with Ctrl+O, every cell as saved"
