@@ -223,6 +223,9 @@ private slots:
         openFrom(file);
         QCOMPARE(questions.size(), 2);
         QVERIFY(window->currentChart() == fullChart());
+        // What was just opened is kept: opening again asks nothing.
+        openFrom(file);
+        QCOMPARE(questions.size(), 2);
 
         // A hand-typed age counts as well.
         window->ageField()->setText(QStringLiteral("33"));
