@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "autosizelabel.h"
+#include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "chartwindow.h"
 #include "focusbutton.h"
@@ -297,6 +298,50 @@ Stats measureMarking(Window &w, int presses)
     return statsOf(us);
 }
 
+struct ChartFileResult {
+    double firstSaveMs = 0, firstOpenMs = 0;
+    Stats saveMs, openMs;
+    qint64 bytes = 0;
+};
+
+// "Сохранить карту…" and opening it again, through the window, of the chart as it
+// stands (measurePage has filled every cell), the file dialog answered at once.
+std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QString &workDir)
+{
+    const QString fileName = workDir + QStringLiteral("/full.zfchart");
+    setChartFileNameHook([&](bool) { return fileName; });
+    w.window.ageField()->setText(QStringLiteral("около 53,32"));
+    const chart::ChartRecord full = w.window.currentChart();
+    ChartFileResult result;
+    std::vector<double> saveMs, openMs;
+    for (int run = 0; run <= runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        w.window.saveChart();
+        const double saved = msSince(clock);
+        clock.start();
+        const bool opened = w.window.openChartFile(fileName);
+        const double read = msSince(clock);
+        if (!opened || !(w.window.currentChart() == full)) {
+            std::printf("  chart file: the saved chart did not open as it was\n");
+            setChartFileNameHook({});
+            return std::nullopt;
+        }
+        if (run == 0) {
+            result.firstSaveMs = saved;
+            result.firstOpenMs = read;
+        } else {
+            saveMs.push_back(saved);
+            openMs.push_back(read);
+        }
+    }
+    setChartFileNameHook({});
+    result.saveMs = statsOf(saveMs);
+    result.openMs = statsOf(openMs);
+    result.bytes = QFileInfo(fileName).size();
+    return result;
+}
+
 struct PageResult {
     double firstPrepareMs = 0, firstPdfMs = 0, firstPreviewMs = 0;
     Stats prepareMs, pdfMs, previewMs;
@@ -493,6 +538,21 @@ int main(int argc, char **argv)
         row("\"Печать\" to the preview showing the page", page->previewMs, page->firstPreviewMs);
         std::printf("\nPDF of a full chart: %lld bytes. Marking: %d presses.\n", static_cast<long long>(page->pdfBytes),
                     marking.count);
+    } else {
+        allMet = false;
+    }
+
+    if (const auto file = measureChartFile(w, runs, work.path())) {
+        auto row = [&](const char *what, const Stats &s, double first) {
+            const bool met = s.median < 100 && first < 100;
+            allMet = allMet && met;
+            std::printf("| %s | %.2f ms | %.2f ms | %.2f ms | %.2f ms | < 100 ms | %s |\n", what, s.median, s.p99, s.max,
+                        first, met ? "met" : "MISSED");
+        };
+        std::printf("\n| measure | median | 99th percentile | max | first | goal | |\n|---|---:|---:|---:|---:|---|---|\n");
+        row("saving a full chart (\"Сохранить карту…\")", file->saveMs, file->firstSaveMs);
+        row("opening a full chart", file->openMs, file->firstOpenMs);
+        std::printf("\nChart file of a full chart: %lld bytes.\n", static_cast<long long>(file->bytes));
     } else {
         allMet = false;
     }

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 
 #include "autosizelabel.h"
@@ -143,16 +142,9 @@ private slots:
         Report::setPreviewHook({});
     }
 
-    // The two commands stand above "Выход"; the field limits are the file's.
-    void fileMenu()
+    // A text the file allows fits its field whole.
+    void fieldLimits()
     {
-        auto *menu = window->findChild<QMenu *>(QStringLiteral("fileMenu"));
-        QVERIFY(menu);
-        QStringList items;
-        for (QAction *action : menu->actions())
-            items.append(action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText));
-        QCOMPARE(items, (QStringList{u16(u"&Открыть карту…|Ctrl+O"), u16(u"&Сохранить карту…|Ctrl+S"),
-                                     u16(u"&Выход|Alt+X")}));
         QCOMPARE(window->ageField()->maxLength(), MaxFieldLength);
         QCOMPARE(window->expertBox()->lineEdit()->maxLength(), MaxFieldLength);
     }

@@ -465,8 +465,10 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("shortcuts");
-        QTest::newRow("file") << "fileMenu" << u16(u"&Файл") << QStringList{"actionExit"}
-                              << QStringList{u16(u"&Выход")} << QStringList{"Alt+X"};
+        QTest::newRow("file") << "fileMenu" << u16(u"&Файл")
+                              << QStringList{"actionOpenChart", "actionSaveChart", "actionExit"}
+                              << QStringList{u16(u"&Открыть карту…"), u16(u"&Сохранить карту…"), u16(u"&Выход")}
+                              << QStringList{"Ctrl+O", "Ctrl+S", "Alt+X"};
         QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
