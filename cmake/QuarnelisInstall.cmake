@@ -168,10 +168,11 @@ if(WIN32)
     # installed, as under a 64-bit-only Wine), and a Unicode one: the names above are
     # Cyrillic and would come out as "?".
     set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # Chart files open with a double-click; the uninstaller takes that away again.
+    # Chart files open with a double-click; the uninstaller takes that away again. The
+    # names are in single quotes: CPack mangles double ones in these commands.
     set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-        "!include /CHARSET=UTF8 \"${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-install.nsh\"")
+        "!include /CHARSET=UTF8 '${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-install.nsh'")
     set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-        "!include /CHARSET=UTF8 \"${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-uninstall.nsh\"")
+        "!include /CHARSET=UTF8 '${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-uninstall.nsh'")
 endif()
 include(CPack)
