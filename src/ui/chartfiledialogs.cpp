@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "chartfile.h"
 #include "errorbox.h"
 
 namespace {
@@ -21,7 +22,7 @@ ChartFileNameHook &fileNameHook()
 
 QString chartFilter()
 {
-    return QStringLiteral("Карты зубной формулы (*.zfchart);;Все файлы (*)");
+    return QStringLiteral("Карты зубной формулы (*%1);;Все файлы (*)").arg(QLatin1StringView(chart::ChartFileSuffix));
 }
 } // namespace
 
