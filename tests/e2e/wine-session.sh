@@ -8,8 +8,9 @@
 #
 # The same session on a PC set up otherwise, each setting on its own:
 #   WINE_LOCALE=en_US.UTF-8   a PC of another language (code page 1252, a decimal point);
-#   WINE_DPI=144              a screen scaled to 150 %: the About box grows in proportion
-#                             and its picture is drawn from the set made at twice the pixels;
+#   WINE_DPI=144              a screen scaled to 150 % (with WINE_SCREEN, a screen large
+#                             enough for that): the About box grows in proportion and its
+#                             picture is drawn from the set made at twice the pixels;
 #   PLANTED_DLLS="a.dll ..."  the program copied into a folder of its own with a stand-in
 #                             (PLANTED_STANDIN, which leaves <name>.loaded beside itself
 #                             when loaded) under each name, and Wine told to prefer them:

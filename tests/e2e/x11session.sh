@@ -185,8 +185,8 @@ wine() {
 start_wine() {
     export LC_ALL=C.UTF-8
     # The X server first: Wine's desktop process, started with the prefix, keeps the
-    # display it found then.
-    start_x 1280x800x24
+    # display it found then. WINE_SCREEN sets its size.
+    start_x "${WINE_SCREEN:-1280x800x24}"
     export WINEPREFIX="$E2E_TMP/wineprefix"
     mkdir -p "$WINEPREFIX"
     wineserver -p60 </dev/null >/dev/null 2>&1
