@@ -238,7 +238,11 @@ if [ -n "$PRINT_QUEUE" ]; then
         printed=$(find "$HOME/PDF" /var/spool/cups-pdf -name '*.pdf' -newer "$marker" 2>/dev/null | head -n 1)
         [ -n "$printed" ] && [ -z "$(lpstat -o "$PRINT_QUEUE" 2>/dev/null)" ] && file_settled "$printed"
     }
-    press_in_preview_until ctrl+p printed_file || fail "nothing was printed to $PRINT_QUEUE"
+    # The page is long prepared (it was saved above): one press prints it.
+    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
+    wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard"
+    keys ctrl+p
+    wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE"
     expect_eq "pages printed" "$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')" "1"
     pdfinfo "$printed" | grep -q "^Page size: *612 x 792 pts" || fail "the printed page is not Letter: $(pdfinfo "$printed" | grep '^Page size')"
     # The ink of both pages at 30 dpi: its bounds may differ by a pixel at most.
