@@ -34,26 +34,50 @@ KEY = FUCHSIA
 # ---------------------------------------------------------------- canvas
 
 class Canvas:
-    """An RGB picture with the few drawing operations the recipes need."""
+    """An RGB picture with the few drawing operations the recipes need.
 
-    def __init__(self, width, height, fill=(0, 0, 0)):
+    Recipes draw in the picture's own units, as if every unit were a pixel. A canvas of
+    `scale` 2 has two pixels for every unit in each direction: shapes (discs, rings,
+    polygons, wide lines) are sampled anew at the finer pixels and gain detail, while a
+    single unit set on purpose (`set`, `rect`) covers its square of pixels exactly.
+    """
+
+    def __init__(self, width, height, fill=(0, 0, 0), scale=1):
         self.width = width
         self.height = height
-        self.px = [[fill] * width for _ in range(height)]
-        self.alpha = [[255] * width for _ in range(height)]
+        self.scale = scale
+        self.pw = width * scale
+        self.ph = height * scale
+        self.px = [[fill] * self.pw for _ in range(self.ph)]
+        self.alpha = [[255] * self.pw for _ in range(self.ph)]
+
+    def put(self, px, py, colour):
+        """Sets one pixel of the canvas, in pixels rather than units."""
+        if 0 <= px < self.pw and 0 <= py < self.ph:
+            self.px[py][px] = colour
+            self.alpha[py][px] = 255
 
     def set(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.px[y][x] = colour
-            self.alpha[y][x] = 255
+        s = self.scale
+        for py in range(y * s, y * s + s):
+            for px in range(x * s, x * s + s):
+                self.put(px, py, colour)
 
     def get(self, x, y):
-        return self.px[y][x]
+        return self.px[y * self.scale][x * self.scale]
+
+    def centres(self, x0, y0, x1, y1):
+        """The pixels whose centres may lie in the box of units x0..x1, y0..y1, with those centres in units."""
+        s = self.scale
+        for py in range(max(0, int(y0 * s)), min(self.ph, int(y1 * s) + 1)):
+            for px in range(max(0, int(x0 * s)), min(self.pw, int(x1 * s) + 1)):
+                yield px, py, (px + 0.5) / s, (py + 0.5) / s
 
     def rect(self, x0, y0, x1, y1, colour):
-        """Fills the pixels x0..x1, y0..y1 inclusive."""
-        for y in range(max(0, y0), min(self.height, y1 + 1)):
-            for x in range(max(0, x0), min(self.width, x1 + 1)):
+        """Fills the units x0..x1, y0..y1 inclusive."""
+        s = self.scale
+        for y in range(max(0, y0 * s), min(self.ph, (y1 + 1) * s)):
+            for x in range(max(0, x0 * s), min(self.pw, (x1 + 1) * s)):
                 self.px[y][x] = colour
 
     def frame(self, x0, y0, x1, y1, colour):
@@ -71,8 +95,22 @@ class Canvas:
             self.set(x, y, colour)
 
     def line(self, x0, y0, x1, y1, colour, width=1.0):
-        """A line of the given width; width 1 is a plain stepped line."""
+        """A line of the given width; width 1 is a plain stepped line, one unit wide."""
+        if width <= 1.0 and self.scale > 1:
+            # A unit-wide line on finer pixels: stepped at those pixels, so that its slope shows.
+            s = self.scale
+            steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2 * s) + 1
+            for i in range(steps + 1):
+                t = i / steps
+                left = int(round((x0 + (x1 - x0) * t) * s))
+                top = int(round((y0 + (y1 - y0) * t) * s))
+                for py in range(top, top + s):
+                    for px in range(left, left + s):
+                        self.put(px, py, colour)
+            return
         steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+        if self.scale > 1:
+            steps *= self.scale
         for i in range(steps + 1):
             t = i / steps
             x = x0 + (x1 - x0) * t
@@ -89,26 +127,27 @@ class Canvas:
         """Fills the pixels whose centres lie inside the (rotated) ellipse."""
         ca, sa = math.cos(angle), math.sin(angle)
         reach = max(rx, ry) + 1
-        for y in range(int(cy - reach), int(cy + reach) + 2):
-            for x in range(int(cx - reach), int(cx + reach) + 2):
-                dx, dy = x + 0.5 - cx, y + 0.5 - cy
-                u = dx * ca + dy * sa
-                v = -dx * sa + dy * ca
-                if (u / rx) ** 2 + (v / ry) ** 2 <= 1.0:
-                    self.set(x, y, colour)
+        for px, py, x, y in self.centres(int(cx - reach), int(cy - reach), int(cx + reach) + 1.99,
+                                         int(cy + reach) + 1.99):
+            dx, dy = x - cx, y - cy
+            u = dx * ca + dy * sa
+            v = -dx * sa + dy * ca
+            if (u / rx) ** 2 + (v / ry) ** 2 <= 1.0:
+                self.put(px, py, colour)
 
     def ring(self, cx, cy, r_out, r_in, colour):
-        for y in range(int(cy - r_out) - 1, int(cy + r_out) + 2):
-            for x in range(int(cx - r_out) - 1, int(cx + r_out) + 2):
-                d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-                if r_in <= d <= r_out:
-                    self.set(x, y, colour)
+        for px, py, x, y in self.centres(int(cx - r_out) - 1, int(cy - r_out) - 1, int(cx + r_out) + 1.99,
+                                         int(cy + r_out) + 1.99):
+            d = math.hypot(x - cx, y - cy)
+            if r_in <= d <= r_out:
+                self.put(px, py, colour)
 
     def polygon(self, points, colour):
         """Fills a polygon by the even-odd rule, sampling pixel centres."""
+        s = self.scale
         ys = [p[1] for p in points]
-        for y in range(int(min(ys)), int(max(ys)) + 2):
-            sy = y + 0.5
+        for py in range(int(min(ys) * s), int(max(ys) * s) + 2 * s):
+            sy = (py + 0.5) / s
             xs = []
             for i in range(len(points)):
                 (xa, ya), (xb, yb) = points[i], points[(i + 1) % len(points)]
@@ -116,22 +155,23 @@ class Canvas:
                     xs.append(xa + (sy - ya) * (xb - xa) / (yb - ya))
             xs.sort()
             for a, b in zip(xs[0::2], xs[1::2]):
-                for x in range(int(math.ceil(a - 0.5)), int(math.floor(b - 0.5)) + 1):
-                    self.set(x, y, colour)
+                for px in range(int(math.ceil(a * s - 0.5)), int(math.floor(b * s - 0.5)) + 1):
+                    self.put(px, py, colour)
 
     def clear_alpha(self, colour):
         """Makes every pixel of the colour fully transparent."""
-        for y in range(self.height):
-            for x in range(self.width):
+        for y in range(self.ph):
+            for x in range(self.pw):
                 if self.px[y][x] == colour:
                     self.alpha[y][x] = 0
 
     def blit(self, other, ox, oy):
-        for y in range(other.height):
-            for x in range(other.width):
-                if 0 <= x + ox < self.width and 0 <= y + oy < self.height:
-                    self.px[y + oy][x + ox] = other.px[y][x]
-                    self.alpha[y + oy][x + ox] = other.alpha[y][x]
+        s = self.scale
+        for y in range(other.ph):
+            for x in range(other.pw):
+                if 0 <= x + ox * s < self.pw and 0 <= y + oy * s < self.ph:
+                    self.px[y + oy * s][x + ox * s] = other.px[y][x]
+                    self.alpha[y + oy * s][x + ox * s] = other.alpha[y][x]
 
 
 # ---------------------------------------------------------------- writers
@@ -152,9 +192,9 @@ def to_indices(canvas, palette, dither=0.0):
     """Maps the canvas onto the palette; `dither` spreads an ordered dither of that strength."""
     cache = {}
     rows = []
-    for y in range(canvas.height):
+    for y in range(canvas.ph):
         row = []
-        for x in range(canvas.width):
+        for x in range(canvas.pw):
             c = canvas.px[y][x]
             if dither:
                 t = (BAYER4[y % 4][x % 4] + 0.5) / 16.0 - 0.5
@@ -199,9 +239,9 @@ def write_bmp(name, canvas, palette, bits, dither=0.0):
 
 def write_png(name, canvas):
     raw = bytearray()
-    for y in range(canvas.height):
+    for y in range(canvas.ph):
         raw.append(0)
-        for x in range(canvas.width):
+        for x in range(canvas.pw):
             raw.extend(canvas.px[y][x])
             raw.append(canvas.alpha[y][x])
 
@@ -209,7 +249,7 @@ def write_png(name, canvas):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", canvas.pw, canvas.ph, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
     with open(os.path.join(HERE, name), "wb") as f:
@@ -272,12 +312,13 @@ def fractal_noise(size, rng, octaves=(4, 8, 16, 32)):
              for x in range(size)] for y in range(size)]
 
 
-def stones(size, count, rng):
+def stones(size, count, rng, scale=1):
     """A wall of rounded stones: per pixel, the stone's own shade and the closeness to a joint.
 
     Returns two grids: the shade of the stone the pixel belongs to (0..1) and the
-    distance to the nearest joint between two stones, in pixels. The wall wraps
-    around at the edges, so the picture tiles without seams.
+    distance to the nearest joint between two stones, in units. The wall wraps
+    around at the edges, so the picture tiles without seams. At a `scale` above 1 the
+    grids have that many pixels for every unit, each taken at its pixel's centre.
     """
     # Seeds keep a distance from each other, or two of them would make one stone all joint.
     gap = size / math.sqrt(count) * 0.6
@@ -287,10 +328,15 @@ def stones(size, count, rng):
         if all(min(abs(sx - x), size - abs(sx - x)) ** 2 + min(abs(sy - y), size - abs(sy - y)) ** 2 >= gap * gap
                for x, y, _ in seeds):
             seeds.append((sx, sy, rng.random()))
-    shade = [[0.0] * size for _ in range(size)]
-    joint = [[0.0] * size for _ in range(size)]
-    for y in range(size):
-        for x in range(size):
+    pixels = size * scale
+    shade = [[0.0] * pixels for _ in range(pixels)]
+    joint = [[0.0] * pixels for _ in range(pixels)]
+    for py in range(pixels):
+        for px in range(pixels):
+            if scale == 1:
+                x, y = px, py
+            else:
+                x, y = (px + 0.5) / scale - 0.5, (py + 0.5) / scale - 0.5
             d1 = d2 = 1e9
             s1 = 0.0
             for sx, sy, s in seeds:
@@ -303,8 +349,8 @@ def stones(size, count, rng):
                     d2, d1, s1 = d1, d, s
                 elif d < d2:
                     d2 = d
-            shade[y][x] = s1
-            joint[y][x] = (d2 - d1) / 2.0
+            shade[py][px] = s1
+            joint[py][px] = (d2 - d1) / 2.0
     return shade, joint
 
 
@@ -313,16 +359,18 @@ def ramp(dark, light, count=256):
             for k in range(count)]
 
 
-def stone_texture(name, size, count, dark, light, seed, mortar_level, key_first=False):
+def stone_texture(name, size, count, dark, light, seed, mortar_level, key_first=False, scale=1):
     """A stone wall in 256 shades running from `dark` (the joints) to `light`."""
     rng = random.Random(seed)
-    shade, joint = stones(size, count, rng)
-    grain = fractal_noise(size, rng)
+    shade, joint = stones(size, count, rng, scale)
+    # The same noise, taken at the finer pixels: its lattice does not depend on the size.
+    grain = fractal_noise(size * scale, rng)
     palette = ramp(dark, light)
     indices = []
-    for y in range(size):
+    pixels = size * scale
+    for y in range(pixels):
         row = []
-        for x in range(size):
+        for x in range(pixels):
             j = joint[y][x]
             # Each stone bulges: lighter in its middle, shadowed towards its joints.
             bulge = min(1.0, j / 6.0)
@@ -337,25 +385,35 @@ def stone_texture(name, size, count, dark, light, seed, mortar_level, key_first=
     if key_first:
         # Index 0 stands only in the bottom-left pixel: drawn transparently, the wall
         # then loses that one pixel and no holes appear anywhere else.
-        indices[size - 1][0] = 0
+        indices[pixels - 1][0] = 0
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(bmp_bytes(indices, palette, 8))
 
 
-def coolbar_texture(name):
+def coolbar_texture(name, scale=1):
     """Brushed light steel with faint blue: calm behind the tool bar's captions."""
     size = 128
     rng = random.Random(7)
     streaks = [rng.random() for _ in range(size)]
-    grain = fractal_noise(size, rng, octaves=(2, 4, 8))
+    grain = fractal_noise(size * scale, rng, octaves=(2, 4, 8))
     palette = ramp((150, 160, 182), (246, 248, 252))
-    indices = []
-    for y in range(size):
+
+    def streak(y):
         # Streaks run along the band; neighbours blend so they look brushed, not striped.
-        s = (streaks[y] * 2 + streaks[(y - 1) % size] + streaks[(y + 1) % size]) / 4.0
+        return (streaks[y % size] * 2 + streaks[(y - 1) % size] + streaks[(y + 1) % size]) / 4.0
+
+    indices = []
+    for py in range(size * scale):
+        if scale == 1:
+            s = streak(py)
+        else:
+            # Between two rows of units the streak runs over from one to the next.
+            y = (py + 0.5) / scale - 0.5
+            y0 = math.floor(y)
+            s = streak(y0) + (streak(y0 + 1) - streak(y0)) * (y - y0)
         row = []
-        for x in range(size):
-            level = 0.62 + 0.22 * (s - 0.5) + 0.3 * (grain[y][x] - 0.5)
+        for x in range(size * scale):
+            level = 0.62 + 0.22 * (s - 0.5) + 0.3 * (grain[py][x] - 0.5)
             row.append(int(max(0.0, min(1.0, level)) * 255))
         indices.append(row)
     with open(os.path.join(HERE, name), "wb") as f:
@@ -364,13 +422,13 @@ def coolbar_texture(name):
 
 # ---------------------------------------------------------------- glyphs (16 x 16)
 
-def glyph_canvas():
-    return Canvas(16, 16, KEY)
+def glyph_canvas(scale):
+    return Canvas(16, 16, KEY, scale)
 
 
-def lamp(bulb, light):
+def lamp(bulb, light, scale=1):
     """A light bulb of the given colour, lit from the upper left."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.disc(8, 6.5, 5.6, BLACK)
     c.disc(8, 6.5, 4.6, bulb)
     c.disc(6.5, 5, 1.6, light)
@@ -383,9 +441,9 @@ def lamp(bulb, light):
     return c
 
 
-def waste_bin():
+def waste_bin(scale=1):
     """A metal bin with ribs, its lid a little raised."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.polygon([(3, 4), (13, 4), (12, 15), (4, 15)], BLACK)
     c.polygon([(4, 5), (12, 5), (11.2, 14), (4.8, 14)], SILVER)
     for x in (6, 8, 10):
@@ -398,9 +456,9 @@ def waste_bin():
     return c
 
 
-def wire_basket():
+def wire_basket(scale=1):
     """An open wire basket of another design, with crumpled paper on top."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.disc(8, 4, 3.2, WHITE)
     c.disc(6, 5, 2.2, WHITE)
     c.set(7, 3, SILVER)
@@ -415,9 +473,9 @@ def wire_basket():
     return c
 
 
-def text_window():
+def text_window(scale=1):
     """A window with its title bar and lines of text."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.rect(1, 2, 14, 14, BLACK)
     c.rect(2, 3, 13, 13, WHITE)
     c.rect(2, 3, 13, 4, NAVY)
@@ -428,26 +486,29 @@ def text_window():
     return c
 
 
-def globe():
+def globe(scale=1):
     """The earth with a meridian grid and two land masses."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.disc(8, 8, 7.3, NAVY)
     c.disc(8, 8, 6.4, BLUE)
     c.polygon([(4, 4), (8, 3), (9, 6), (7, 8), (5, 9), (3, 7)], GREEN)
     c.polygon([(9, 9), (12, 8), (13, 11), (10, 13), (9, 12)], GREEN)
     c.polygon([(5, 5), (7, 4), (7, 6)], LIME)
     c.polygon([(10, 9), (12, 9), (11, 11)], LIME)
-    for y in range(2, 15):
-        c.set(8, y, AQUA) if c.get(8, y) == BLUE else None
-    for x in range(2, 15):
-        c.set(x, 8, AQUA) if c.get(x, 8) == BLUE else None
+    # The grid lines light only the sea, pixel by pixel, so the land keeps its coast.
+    for px, py, x, y in c.centres(8, 2, 8.99, 14.99):
+        if c.px[py][px] == BLUE:
+            c.put(px, py, AQUA)
+    for px, py, x, y in c.centres(2, 8, 14.99, 8.99):
+        if c.px[py][px] == BLUE:
+            c.put(px, py, AQUA)
     c.set(5, 5, WHITE)
     return c
 
 
-def prohibition():
+def prohibition(scale=1):
     """A red ring with a bar across it."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.disc(8, 8, 7.2, WHITE)
     c.ring(8, 8, 7.4, 4.8, RED)
     c.line(4.2, 4.2, 11.8, 11.8, RED, width=2.6)
@@ -455,9 +516,9 @@ def prohibition():
     return c
 
 
-def hammer_and_wrench():
+def hammer_and_wrench(scale=1):
     """A hammer crossed over an open-ended wrench."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     # wrench, from lower left to upper right
     c.line(3, 13, 11, 5, GREY, width=2.2)
     c.disc(12, 4, 3.0, GREY)
@@ -473,9 +534,9 @@ def hammer_and_wrench():
     return c
 
 
-def gears():
+def gears(scale=1):
     """Two meshing gear wheels, a large one and a small one."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
 
     def gear(cx, cy, r, teeth, body, light):
         for k in range(teeth):
@@ -494,9 +555,9 @@ def gears():
     return c
 
 
-def check_mark():
+def check_mark(scale=1):
     """The green tick of an OK button."""
-    c = glyph_canvas()
+    c = glyph_canvas(scale)
     c.line(2.5, 8.5, 6, 12, GREEN, width=2.8)
     c.line(6, 12, 13.5, 3.5, GREEN, width=2.8)
     c.line(3, 8, 6, 11, LIME)
@@ -505,22 +566,27 @@ def check_mark():
 
 
 def disabled(normal):
-    """The grey, embossed image for a disabled button, made from the normal one."""
-    out = glyph_canvas()
-    dark = [[normal.get(x, y) != KEY and sum(normal.get(x, y)) < 3 * 200 for x in range(16)] for y in range(16)]
-    for y in range(16):
-        for x in range(16):
-            if dark[y][x] and x + 1 < 16 and y + 1 < 16:
-                out.set(x + 1, y + 1, WHITE)
-    for y in range(16):
-        for x in range(16):
+    """The grey, embossed image for a disabled button, made from the normal one.
+
+    Taken pixel by pixel, so a finer picture keeps its finer outline; the white emboss
+    lies one unit down and to the right."""
+    s = normal.scale
+    size = normal.pw
+    out = glyph_canvas(s)
+    dark = [[normal.px[y][x] != KEY and sum(normal.px[y][x]) < 3 * 200 for x in range(size)] for y in range(size)]
+    for y in range(size):
+        for x in range(size):
+            if dark[y][x] and x + s < size and y + s < size:
+                out.put(x + s, y + s, WHITE)
+    for y in range(size):
+        for x in range(size):
             if dark[y][x]:
-                out.set(x, y, GREY)
+                out.put(x, y, GREY)
     return out
 
 
 def write_glyph(name, normal):
-    strip = Canvas(32, 16, KEY)
+    strip = Canvas(32, 16, KEY, normal.scale)
     strip.blit(normal, 0, 0)
     strip.blit(disabled(normal), 16, 0)
     # The transparent colour is read from the bottom-left pixel.
@@ -533,8 +599,8 @@ def write_glyph(name, normal):
 CLEAR = (1, 2, 3)
 
 
-def info_picture():
-    c = Canvas(16, 16, CLEAR)
+def info_picture(scale=1):
+    c = Canvas(16, 16, CLEAR, scale)
     c.disc(8, 8, 7.4, (0, 40, 140))
     c.disc(8, 8, 6.4, (40, 110, 230))
     c.disc(6.5, 6.0, 2.6, (110, 170, 250))
@@ -545,8 +611,8 @@ def info_picture():
     return c
 
 
-def printer_picture():
-    c = Canvas(16, 16, CLEAR)
+def printer_picture(scale=1):
+    c = Canvas(16, 16, CLEAR, scale)
     c.rect(4, 1, 11, 6, BLACK)
     c.rect(5, 2, 10, 6, WHITE)
     c.rect(1, 6, 14, 12, BLACK)
@@ -560,8 +626,8 @@ def printer_picture():
     return c
 
 
-def disk_picture():
-    c = Canvas(16, 16, CLEAR)
+def disk_picture(scale=1):
+    c = Canvas(16, 16, CLEAR, scale)
     c.rect(1, 1, 14, 14, BLACK)
     c.rect(2, 2, 13, 13, (40, 60, 160))
     c.rect(4, 2, 11, 7, WHITE)
@@ -573,19 +639,19 @@ def disk_picture():
 
 def faded(canvas, amount):
     """The same picture, its colours drawn towards grey: the tool bar's resting look."""
-    out = Canvas(canvas.width, canvas.height, CLEAR)
-    for y in range(canvas.height):
-        for x in range(canvas.width):
-            r, g, b = canvas.get(x, y)
+    out = Canvas(canvas.width, canvas.height, CLEAR, canvas.scale)
+    for y in range(canvas.ph):
+        for x in range(canvas.pw):
+            r, g, b = canvas.px[y][x]
             if (r, g, b) == CLEAR:
                 continue
             grey = 0.3 * r + 0.59 * g + 0.11 * b
-            out.set(x, y, tuple(int(v + (grey - v) * amount) for v in (r, g, b)))
+            out.put(x, y, tuple(int(v + (grey - v) * amount) for v in (r, g, b)))
     return out
 
 
 def write_image_list(name, pictures):
-    strip = Canvas(16 * len(pictures), 16, CLEAR)
+    strip = Canvas(16 * len(pictures), 16, CLEAR, pictures[0].scale)
     for i, p in enumerate(pictures):
         strip.blit(p, 16 * i, 0)
     strip.clear_alpha(CLEAR)
@@ -614,24 +680,29 @@ def tooth_icon():
 
 # ---------------------------------------------------------------- About picture (240 x 180)
 
-def telescope_picture():
+def telescope_picture(name, scale=1):
     w, h = 240, 180
     rng = random.Random(1957)
-    c = Canvas(w, h)
+    c = Canvas(w, h, scale=scale)
     # night sky, deep blue at the horizon fading to black overhead
-    for y in range(h):
-        t = y / h
-        c.rect(0, y, w - 1, y, (int(10 * t), int(14 * t), int(40 + 110 * t * t)))
+    for py in range(c.ph):
+        t = py / scale / h
+        c.px[py] = [(int(10 * t), int(14 * t), int(40 + 110 * t * t))] * c.pw
     # the Milky Way: a faint band across the sky
-    band = fractal_noise(256, rng, octaves=(4, 8, 16))
-    for y in range(h):
-        for x in range(w):
+    band = fractal_noise(256 * scale, rng, octaves=(4, 8, 16))
+    for py in range(c.ph):
+        for px in range(c.pw):
+            x, y = (px, py) if scale == 1 else ((px + 0.5) / scale - 0.5, (py + 0.5) / scale - 0.5)
             d = abs((y - 20) - (x * 0.45)) / 28.0
             if d < 1.0:
-                v = (1 - d) * band[y][x] * 95
-                r, g, b = c.get(x, y)
-                c.px[y][x] = (int(r + v), int(g + v * 0.9), int(b + v * 1.1))
+                v = (1 - d) * band[py][px] * 95
+                r, g, b = c.px[py][px]
+                c.px[py][px] = (int(r + v), int(g + v * 0.9), int(b + v * 1.1))
     sky = [row[:] for row in c.px]
+
+    def shows_sky(x, y):
+        return c.get(x, y) == sky[y * scale][x * scale]
+
     stars = []
     for _ in range(170):
         stars.append((rng.randrange(w), rng.randrange(int(h * 0.75)), rng.random()))
@@ -669,43 +740,55 @@ def telescope_picture():
     c.set(fx, fy - 5, (255, 0, 0))
     # stars only where the sky still shows
     for x, y, s in stars:
-        if c.get(x, y) == sky[y][x]:
+        if shows_sky(x, y):
             colour = (255, 255, 255) if s > 0.5 else ((192, 192, 192) if s > 0.15 else (255, 255, 0))
             c.set(x, y, colour)
             if s > 0.93:
                 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                    if 0 <= x + dx < w and 0 <= y + dy < h and c.get(x + dx, y + dy) == sky[y + dy][x + dx]:
+                    if 0 <= x + dx < w and 0 <= y + dy < h and shows_sky(x + dx, y + dy):
                         c.set(x + dx, y + dy, (192, 192, 192))
-    write_bmp("about.bmp", c, VGA, 4, dither=90)
+    write_bmp(name, c, VGA, 4, dither=90)
 
 
 # ---------------------------------------------------------------- all
 
+def at_scale(name, scale):
+    """The file of a picture drawn at a scale: Qt's name for the 2x set is `name@2x.ext`."""
+    if scale == 1:
+        return name
+    stem, ext = os.path.splitext(name)
+    return "%s@%dx%s" % (stem, scale, ext)
+
+
 def main():
     write_ico("quarnelis.ico", tooth_icon(), KEY)
-    coolbar_texture("coolbar.bmp")
-    stone_texture("stone_brown.bmp", 128, 48, (70, 40, 18), (236, 206, 160), seed=11, mortar_level=0.4)
-    stone_texture("stone_green.bmp", 160, 80, (58, 72, 60), (222, 232, 214), seed=23, mortar_level=0.3,
-                  key_first=True)
-    glyphs = {
-        "glyph_lamp_yellow.bmp": lamp(YELLOW, WHITE),
-        "glyph_lamp_green.bmp": lamp(LIME, WHITE),
-        "glyph_lamp_red.bmp": lamp(RED, YELLOW),
-        "glyph_bin.bmp": waste_bin(),
-        "glyph_basket.bmp": wire_basket(),
-        "glyph_text_window.bmp": text_window(),
-        "glyph_globe.bmp": globe(),
-        "glyph_prohibition.bmp": prohibition(),
-        "glyph_tools.bmp": hammer_and_wrench(),
-        "glyph_gears.bmp": gears(),
-        "glyph_ok.bmp": check_mark(),
-    }
-    for name, picture in glyphs.items():
-        write_glyph(name, picture)
-    pictures = [info_picture(), printer_picture(), disk_picture()]
-    write_image_list("imagelist_normal.png", [faded(p, 0.55) for p in pictures])
-    write_image_list("imagelist_hot.png", pictures)
-    telescope_picture()
+    # Every other picture twice: as designed, and drawn anew at twice the pixels for screens
+    # scaled above 100 %.
+    for scale in (1, 2):
+        coolbar_texture(at_scale("coolbar.bmp", scale), scale)
+        stone_texture(at_scale("stone_brown.bmp", scale), 128, 48, (70, 40, 18), (236, 206, 160), seed=11,
+                      mortar_level=0.4, scale=scale)
+        stone_texture(at_scale("stone_green.bmp", scale), 160, 80, (58, 72, 60), (222, 232, 214), seed=23,
+                      mortar_level=0.3, key_first=True, scale=scale)
+        glyphs = {
+            "glyph_lamp_yellow.bmp": lamp(YELLOW, WHITE, scale),
+            "glyph_lamp_green.bmp": lamp(LIME, WHITE, scale),
+            "glyph_lamp_red.bmp": lamp(RED, YELLOW, scale),
+            "glyph_bin.bmp": waste_bin(scale),
+            "glyph_basket.bmp": wire_basket(scale),
+            "glyph_text_window.bmp": text_window(scale),
+            "glyph_globe.bmp": globe(scale),
+            "glyph_prohibition.bmp": prohibition(scale),
+            "glyph_tools.bmp": hammer_and_wrench(scale),
+            "glyph_gears.bmp": gears(scale),
+            "glyph_ok.bmp": check_mark(scale),
+        }
+        for name, picture in glyphs.items():
+            write_glyph(at_scale(name, scale), picture)
+        pictures = [info_picture(scale), printer_picture(scale), disk_picture(scale)]
+        write_image_list(at_scale("imagelist_normal.png", scale), [faded(p, 0.55) for p in pictures])
+        write_image_list(at_scale("imagelist_hot.png", scale), pictures)
+        telescope_picture(at_scale("about.bmp", scale), scale)
 
 
 if __name__ == "__main__":

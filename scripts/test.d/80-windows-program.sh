@@ -4,8 +4,9 @@
 # on the Windows platform plugin, the end-to-end session with the real quarnelis.exe,
 # and the installer installed, started and removed again.
 source "$(dirname "$0")/../common.sh"
-ensure_packages "$ROOT/scripts/deps/test.txt" "$ROOT/scripts/deps/windows.txt"
+ensure_packages "$ROOT/scripts/deps/test.txt" "$ROOT/scripts/deps/windows.txt" "$ROOT/scripts/deps/print.txt"
 ensure_locale ru_RU.UTF-8
+ensure_locale en_US.UTF-8
 
 export WINDOWS_BUILD_DIR=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
 bash "$ROOT/scripts/build-windows" </dev/null || { echo "windows program: the build FAILED"; exit 1; }

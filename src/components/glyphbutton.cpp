@@ -33,6 +33,9 @@ GlyphImages splitGlyph(const QImage &glyph)
     } else {
         images.normal = withTransparentColour(glyph, key);
     }
+    // A glyph of the finer set keeps its size on the screen.
+    images.normal.setDevicePixelRatio(glyph.devicePixelRatio());
+    images.disabled.setDevicePixelRatio(glyph.devicePixelRatio());
     return images;
 }
 
@@ -86,8 +89,9 @@ QSize GlyphButton::sizeHint() const
     int width = metrics.horizontalAdvance(text()) + 8;
     int height = metrics.height() + 8;
     if (!m_normal.isNull()) {
-        width += m_normal.width() + Spacing;
-        height = std::max(height, m_normal.height() + 8);
+        const QSize glyph = m_normal.deviceIndependentSize().toSize();
+        width += glyph.width() + Spacing;
+        height = std::max(height, glyph.height() + 8);
     }
     return {width, height};
 }
@@ -105,10 +109,15 @@ void GlyphButton::paintEvent(QPaintEvent *)
     const QPixmap picture = shownGlyph();
     const QFontMetrics metrics(font());
     const QSize textSize = text().isEmpty() ? QSize() : QSize(metrics.horizontalAdvance(text()), metrics.height());
-    const components::GlyphPlacement place
-        = components::placeGlyph(size(), picture.isNull() ? QSize() : picture.size(), textSize, Spacing, pressed);
-    if (!picture.isNull())
+    const components::GlyphPlacement place = components::placeGlyph(
+        size(), picture.isNull() ? QSize() : picture.deviceIndependentSize().toSize(), textSize, Spacing, pressed);
+    if (!picture.isNull()) {
+        // A glyph of the finer set scaled down to a screen between 100 % and 200 % loses less
+        // of its shape when smoothed than when pixels are dropped.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.devicePixelRatio() > 1.0);
         painter.drawPixmap(place.glyph.topLeft(), picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     if (text().isEmpty())
         return;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;

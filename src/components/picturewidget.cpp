@@ -36,8 +36,11 @@ void PictureWidget::paintEvent(QPaintEvent *)
 {
     if (m_shown.isNull())
         return;
-    // Stretched pixel by pixel, as a stretching blit does: no smoothing between pixels,
-    // which also keeps a transparent edge sharp.
+    // A picture of the design's own pixels is stretched pixel by pixel, as a stretching blit
+    // does: no smoothing between pixels, which also keeps a transparent edge sharp. One of
+    // the finer set, on a scaled screen, is smoothed instead: its pixels are smaller than
+    // the screen's blocks would be, and stepping between them shows as jagged seams.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_shown.devicePixelRatio() > 1.0);
     painter.drawPixmap(rect(), m_shown);
 }

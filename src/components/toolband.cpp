@@ -30,8 +30,12 @@ void ToolBand::resizeEvent(QResizeEvent *event)
 void ToolBand::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (!m_bitmap.isNull())
+    if (!m_bitmap.isNull()) {
+        // The finer set's tiles are scaled to the screen; smoothed, their streaks stay streaks.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, m_bitmap.devicePixelRatio() > 1.0);
         painter.drawTiledPixmap(rect(), m_bitmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
     else
         painter.fillRect(rect(), palette().color(QPalette::Button));
     // The bar sits in a sunken edge; its one band is raised inside it.

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Windows-1251, the code page in which the registry hands the program its texts.
-// Our own table, so that no conversion library or system locale is needed to read them.
+// Windows-1251, in which the program reads a registry value stored as bytes rather than as
+// text. Our own table, so that no conversion library or system locale is needed to read them.
 namespace cp1251 {
 
 // The UTF-16 code unit of one Windows-1251 byte. Bytes below 0x80 are ASCII; 0x98, which

@@ -11,21 +11,32 @@
 namespace registry {
 
 // Under HKEY_LOCAL_MACHINE; 25 characters and the terminating NUL.
-inline constexpr char SettingsKey[26] = "Software\\Velkor\\Quarnelis";
-static_assert(sizeof SettingsKey == 26);
+inline constexpr wchar_t SettingsKey[26] = L"Software\\Velkor\\Quarnelis";
+static_assert(sizeof SettingsKey / sizeof SettingsKey[0] == 26);
 
-// Room given to every query. A value whose data needs more counts as absent.
-inline constexpr std::size_t ValueBufferSize = 260;
+// A string value may hold at most this many characters and its NUL; one that needs more
+// counts as absent.
+inline constexpr std::size_t TextRoom = 260;
 
-// The text of a value's data: its bytes up to the first NUL, and never a byte past the
-// length the query returned (data without a NUL, data of a non-string type, no data).
-std::string valueText(const unsigned char *data, std::size_t length);
+// Data of any other type is taken as bytes, as many as this; more counts as absent.
+inline constexpr std::size_t ByteRoom = 260;
+
+// The text of a string value's data (UTF-16 as stored): up to the first NUL, and never a
+// code unit past the length the query returned. Nothing when it is longer than the room
+// leaves for a NUL.
+std::optional<std::u16string> stringText(const char16_t *data, std::size_t units);
+
+// The text of a value of another type (binary, a number): its bytes up to the first NUL,
+// never past the length returned, each byte read as Windows-1251, as the program has always
+// read such values.
+std::u16string bytesText(const unsigned char *data, std::size_t length);
 
 // One entry for each name, in order; an absent value is an empty entry.
-using Values = std::vector<std::optional<std::string>>;
+using Values = std::vector<std::optional<std::u16string>>;
 
 // Opens the settings key for reading, queries each name and closes the key again; nothing
-// when the key cannot be opened. Texts are in the system's ANSI code page.
+// when the key cannot be opened. String values arrive as stored, whatever the system's
+// code page for programs that are not Unicode.
 std::optional<Values> readSettings(std::span<const char *const> names);
 
 } // namespace registry

@@ -19,9 +19,9 @@ inline constexpr QStringView DefaultConfigDirs = u"/etc/xdg";
 // A larger file is not a settings file, and reading stops there whatever the file is.
 inline constexpr qsizetype MaxFileBytes = 64 * 1024;
 
-// The registry gives a value 260 bytes with its NUL, and a Windows-1251 character is one
-// byte, so the longest usable value has 259 characters; counted in characters here too,
-// so that a Russian name has the same room as on Windows although UTF-8 spends two bytes.
+// The registry gives a string value room for 260 characters with its NUL, so the longest
+// usable value has 259 characters; counted in characters here too, so that a Russian name
+// has the same room as on Windows although UTF-8 spends two bytes on each letter.
 inline constexpr qsizetype MaxValueLength = 259;
 
 // The usable values of the [General] section.

@@ -4,7 +4,6 @@
 #include <span>
 
 #ifdef Q_OS_WIN
-#include "cp1251.h"
 #include "registryreader.h"
 #else
 #include "settingsfile.h"
@@ -20,20 +19,15 @@ constexpr std::array<const char *, 1> TitleValue = {"Title"};
 
 #ifdef Q_OS_WIN
 
-QString fromAnsi(const std::string &bytes)
-{
-    return QString::fromStdU16String(cp1251::decode(bytes));
-}
-
 std::optional<QStringList> readTexts(std::span<const char *const> names, bool keepAbsent)
 {
     const std::optional<registry::Values> values = registry::readSettings(names);
     if (!values)
         return std::nullopt;
     QStringList texts;
-    for (const std::optional<std::string> &value : *values)
+    for (const std::optional<std::u16string> &value : *values)
         if (value || keepAbsent)
-            texts.append(value ? fromAnsi(*value) : QString());
+            texts.append(value ? QString::fromStdU16String(*value) : QString());
     return texts;
 }
 

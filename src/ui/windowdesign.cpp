@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,6 +35,22 @@ void loadPictures()
         return true;
     }();
     (void)loaded;
+}
+
+QString pictureFile(const char *file, qreal devicePixelRatio)
+{
+    const QString name = QStringLiteral(":/pictures/") + QLatin1StringView(file);
+    if (devicePixelRatio <= 1.0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QLatin1StringView("@2x") + name.mid(dot);
+}
+
+QPixmap designPicture(const char *file)
+{
+    // The highest ratio of all screens: a window moved to the sharper screen stays sharp,
+    // and Qt reads the ratio of an @2x file from its name.
+    return QPixmap(pictureFile(file, qApp->devicePixelRatio()));
 }
 
 namespace {
@@ -84,13 +101,17 @@ constexpr GlyphOf Glyphs[] = {
 
 QPixmap picture(const char *file)
 {
-    return QPixmap(QStringLiteral(":/pictures/") + QLatin1StringView(file));
+    return designPicture(file);
 }
 
-// One picture of a strip of 16 x 16 images, as an image list keeps them.
+// One picture of a strip of 16 x 16 images, as an image list keeps them; a strip of the
+// finer set has 32 x 32 pixels for each.
 QPixmap listPicture(const QPixmap &strip, int index)
 {
-    return strip.copy(index * 16, 0, 16, 16);
+    const int side = strip.height();
+    QPixmap one = strip.copy(index * side, 0, side, side);
+    one.setDevicePixelRatio(strip.devicePixelRatio());
+    return one;
 }
 
 // The expert list's drop-down rows are 16 px high, as designed.
@@ -148,15 +169,20 @@ void applyPictures(QMainWindow *window)
         if (auto *button = child<GlyphButton>(window, glyph.button))
             button->setGlyph(picture(glyph.picture));
 
-    const QPixmap normal = picture("imagelist_normal.png");
-    const QPixmap hot = picture("imagelist_hot.png");
+    // Both sets go into the icons, and the icon takes the one that fits the screen it is
+    // drawn on.
+    const QPixmap normal[] = {QPixmap(pictureFile("imagelist_normal.png", 1.0)),
+                              QPixmap(pictureFile("imagelist_normal.png", 2.0))};
+    const QPixmap hot[] = {QPixmap(pictureFile("imagelist_hot.png", 1.0)), QPixmap(pictureFile("imagelist_hot.png", 2.0))};
     const std::pair<const char *, int> toolButtons[] = {{"aboutToolButton", 0}, {"printToolButton", 1}};
     for (const auto &[name, index] : toolButtons) {
         if (auto *button = child<QToolButton>(window, name)) {
             // The hot picture shows while the pointer is over the flat button.
             QIcon icon;
-            icon.addPixmap(listPicture(normal, index), QIcon::Normal);
-            icon.addPixmap(listPicture(hot, index), QIcon::Active);
+            for (const QPixmap &strip : normal)
+                icon.addPixmap(listPicture(strip, index), QIcon::Normal);
+            for (const QPixmap &strip : hot)
+                icon.addPixmap(listPicture(strip, index), QIcon::Active);
             button->setIcon(icon);
             button->setIconSize(QSize(16, 16));
         }

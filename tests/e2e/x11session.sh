@@ -175,16 +175,18 @@ expect_exit_zero() {
 
 # The Windows program's session under Wine, in a prefix of the test's own: an X server
 # with its window manager, then the prefix. The program runs in a Russian locale, so
-# that Windows' ANSI code page is 1251 as on the experts' PCs; the X tools keep a locale
-# this machine has, or xdotool's name patterns would not match Cyrillic.
+# that Windows' ANSI code page is 1251 as on the experts' PCs, unless WINE_LOCALE names
+# another (en_US.UTF-8: an English PC, code page 1252); the X tools keep a locale this
+# machine has, or xdotool's name patterns would not match Cyrillic.
+WINE_LOCALE=${WINE_LOCALE:-ru_RU.UTF-8}
 wine() {
-    LC_ALL=ru_RU.UTF-8 command wine "$@"
+    LC_ALL=$WINE_LOCALE command wine "$@"
 }
 start_wine() {
     export LC_ALL=C.UTF-8
     # The X server first: Wine's desktop process, started with the prefix, keeps the
-    # display it found then.
-    start_x 1280x800x24
+    # display it found then. WINE_SCREEN sets its size.
+    start_x "${WINE_SCREEN:-1280x800x24}"
     export WINEPREFIX="$E2E_TMP/wineprefix"
     mkdir -p "$WINEPREFIX"
     wineserver -p60 </dev/null >/dev/null 2>&1
@@ -193,6 +195,7 @@ start_wine() {
 }
 wine_cleanup() {
     wineserver -k >/dev/null 2>&1 || true
+    stop_print_queue
     e2e_cleanup
 }
 
@@ -218,6 +221,34 @@ window_titled() {
 }
 main_window_shown() {
     WINDOW=$(window_named "ОБЛАДАТЕЛЯ ЧЕРЕПА")
+}
+
+# A CUPS queue that writes PDF files (cups-pdf), made the default printer of what starts
+# after this, Wine included: call it before start_wine, whose prefix takes the printers
+# CUPS has when it is made. Starts cupsd when none runs, and stops it again at the end.
+PRINT_QUEUE=""
+STARTED_CUPSD=""
+start_print_queue() {
+    PRINT_QUEUE=$1
+    if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+        /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
+        STARTED_CUPSD=$!
+        cupsd_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+        wait_until 20 cupsd_running || fail "cupsd did not start"
+    fi
+    lpadmin -p "$PRINT_QUEUE" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null \
+        || fail "the PDF queue could not be added"
+    # The default for this session only, not for the machine.
+    export PRINTER=$PRINT_QUEUE
+}
+stop_print_queue() {
+    [ -n "$PRINT_QUEUE" ] && lpadmin -x "$PRINT_QUEUE" 2>/dev/null || true
+    if [ -n "$STARTED_CUPSD" ]; then
+        kill "$STARTED_CUPSD" 2>/dev/null || true
+        wait "$STARTED_CUPSD" 2>/dev/null || true
+    fi
+    PRINT_QUEUE=""
+    STARTED_CUPSD=""
 }
 
 # Every command once: tooth 0 gets a status, a filling and caries, and the others one

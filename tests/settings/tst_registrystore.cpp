@@ -1,7 +1,7 @@
 // The settings as the program uses them on Windows: the expert list of the main window and
 // the title of the page, read from the registry key an administrator sets up. The key is
 // written here with the wide functions, as the registry editor and `reg import` store it;
-// the program reads it through the ANSI functions, in code page 1251.
+// the program reads it through them too, so the texts arrive whole on any code page.
 //
 // The cases write HKEY_LOCAL_MACHINE, so they run only under Wine, in the test's own
 // prefix; on a real PC they are skipped and the real settings are never touched.

@@ -1,4 +1,5 @@
-// Windows-1251 text from the registry becomes Unicode through our own table.
+// Windows-1251 bytes from the registry (values of a type other than text) become Unicode
+// through our own table.
 #include <QTest>
 
 #include <optional>

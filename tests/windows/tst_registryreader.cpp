@@ -2,6 +2,7 @@
 // administrator would (through the Unicode API, so that the bytes stored are exactly the
 // ones meant), then reads it back through the reader as the program does.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -39,7 +40,7 @@ StoredValue dword(const wchar_t *name, DWORD value)
     return {name, REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof value)};
 }
 
-using Text = std::optional<std::string>;
+using Text = std::optional<std::u16string>;
 const Text Absent;
 
 struct Case
@@ -53,19 +54,22 @@ struct Case
 
 const wchar_t KeyPath[] = L"Software\\Velkor\\Quarnelis";
 
-std::string hex(const Text &text)
+std::string show(const Text &text)
 {
     if (!text)
         return "absent";
-    // Long runs of one byte are shown with their count, so that 259 letters stay readable.
+    // Long runs of one code unit are shown with their count, so that 259 letters stay readable.
     std::string out = "\"";
     for (std::size_t i = 0; i < text->size();) {
-        const unsigned char c = static_cast<unsigned char>((*text)[i]);
+        const char16_t c = (*text)[i];
         std::size_t run = 1;
-        while (i + run < text->size() && (*text)[i + run] == (*text)[i])
+        while (i + run < text->size() && (*text)[i + run] == c)
             ++run;
         char buf[32];
-        std::snprintf(buf, sizeof buf, c >= 0x20 && c < 0x7F && c != '\\' ? "%c" : "\\x%02X", c);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            std::snprintf(buf, sizeof buf, "%c", char(c));
+        else
+            std::snprintf(buf, sizeof buf, "\\u%04X", unsigned(c));
         out += buf;
         if (run > 3) {
             std::snprintf(buf, sizeof buf, "{x%zu}", run);
@@ -84,7 +88,7 @@ std::string describe(const std::optional<registry::Values> &values)
         return "no key";
     std::string out = "[";
     for (const Text &v : *values)
-        out += hex(v) + " ";
+        out += show(v) + " ";
     return out + "]";
 }
 
@@ -105,46 +109,52 @@ bool seed(const Case &c)
     return ok;
 }
 
-std::string repeated(char c, std::size_t n) { return std::string(n, c); }
+std::u16string repeated(char16_t c, std::size_t n) { return std::u16string(n, c); }
 
 std::vector<Case> cases()
 {
     const std::wstring alphabet = L"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё№";
-    std::string alphabetBytes;
-    for (int b = 0xC0; b <= 0xFF; ++b)
-        alphabetBytes += char(b);
-    alphabetBytes += "\xA8\xB8\xB9";
+    // Letters no single ANSI code page holds together: they must arrive as stored all the same.
+    const std::wstring mixed = L"Отдел «Ю» — Müller, Łódź, 東京 №2";
 
     return {
         {"key absent", false, {}, std::nullopt, Absent},
         {"only Name3, no Title", true, {sz(L"Name3", L"Смирнова А.В.")},
-         registry::Values{Absent, Absent, "\xD1\xEC\xE8\xF0\xED\xEE\xE2\xE0 \xC0.\xC2.", Absent}, Absent},
+         registry::Values{Absent, Absent, u"Смирнова А.В.", Absent}, Absent},
         {"empty Name2", true, {sz(L"Name1", L"Orlov O.O."), sz(L"Name2", L""), sz(L"Name3", L"Belov B.B.")},
-         registry::Values{"Orlov O.O.", "", "Belov B.B.", Absent}, Absent},
+         registry::Values{u"Orlov O.O.", u"", u"Belov B.B.", Absent}, Absent},
         {"none of the four names", true, {sz(L"Name5", L"e"), sz(L"Title", L"Бюро СМЭ")},
-         registry::Values{Absent, Absent, Absent, Absent}, "\xC1\xFE\xF0\xEE \xD1\xCC\xDD"},
+         registry::Values{Absent, Absent, Absent, Absent}, u"Бюро СМЭ"},
         {"empty key", true, {}, registry::Values{Absent, Absent, Absent, Absent}, Absent},
         // A short value first: the room for the next query must not shrink to its size.
         {"259 and 260 characters", true,
          {sz(L"Name1", L"a"), sz(L"Name2", std::wstring(259, L'x')), sz(L"Name3", std::wstring(260, L'y')),
           sz(L"Name4", std::wstring(259, L'Ж')), sz(L"Title", std::wstring(260, L'Ж'))},
-         registry::Values{"a", repeated('x', 259), Absent, repeated('\xC6', 259)}, Absent},
-        {"Cyrillic title", true, {sz(L"Title", alphabet)}, registry::Values{Absent, Absent, Absent, Absent}, alphabetBytes},
-        {"empty Title", true, {sz(L"Name1", L"a"), sz(L"Title", L"")}, registry::Values{"a", Absent, Absent, Absent}, ""},
+         registry::Values{u"a", repeated(u'x', 259), Absent, repeated(u'Ж', 259)}, Absent},
+        {"Cyrillic title", true, {sz(L"Title", alphabet)}, registry::Values{Absent, Absent, Absent, Absent},
+         std::u16string(alphabet.begin(), alphabet.end())},
+        {"letters of no one code page", true, {sz(L"Name1", mixed), sz(L"Title", mixed)},
+         registry::Values{std::u16string(mixed.begin(), mixed.end()), Absent, Absent, Absent},
+         std::u16string(mixed.begin(), mixed.end())},
+        {"empty Title", true, {sz(L"Name1", L"a"), sz(L"Title", L"")}, registry::Values{u"a", Absent, Absent, Absent}, u""},
         {"REG_DWORD", true, {dword(L"Name1", 0x00434241), dword(L"Name2", 0x44434241), dword(L"Title", 0)},
-         registry::Values{"ABC", "ABCD", Absent, Absent}, ""},
+         registry::Values{u"ABC", u"ABCD", Absent, Absent}, u""},
+        // Bytes are read as Windows-1251 on every PC, 0x98 included.
         {"REG_BINARY", true,
          {binary(L"Name1", {'A', 'B', 0, 'C'}), binary(L"Name2", {}), binary(L"Name3", {0xC8, 0xE2, 0x98}),
           binary(L"Name4", std::vector<BYTE>(261, 'n')), binary(L"Title", std::vector<BYTE>(260, 't'))},
-         registry::Values{"AB", "", "\xC8\xE2\x98", Absent}, repeated('t', 260)},
+         registry::Values{u"AB", u"", u"Ив\u0098", Absent}, repeated(u't', 260)},
         {"REG_MULTI_SZ", true, {multiSz(L"Name1", std::wstring(L"Анна\0Борис\0", 11)), multiSz(L"Title", std::wstring(L"\0", 1))},
-         registry::Values{"\xC0\xED\xED\xE0", Absent, Absent, Absent}, ""},
+         registry::Values{u"Анна", Absent, Absent, Absent}, u""},
         {"REG_EXPAND_SZ is not expanded", true, {expandSz(L"Name1", L"%SystemRoot%\\x"), expandSz(L"Title", L"%PATH%")},
-         registry::Values{"%SystemRoot%\\x", Absent, Absent, Absent}, "%PATH%"},
-        {"REG_SZ stored without its NUL", true, {szWithoutNul(L"Name1", L"abc"), szWithoutNul(L"Title", L"Бюро")},
-         registry::Values{"abc", Absent, Absent, Absent}, "\xC1\xFE\xF0\xEE"},
+         registry::Values{u"%SystemRoot%\\x", Absent, Absent, Absent}, u"%PATH%"},
+        // Without its NUL a value fills its room one character sooner.
+        {"REG_SZ stored without its NUL", true,
+         {szWithoutNul(L"Name1", L"abc"), szWithoutNul(L"Name2", std::wstring(259, L'Ж')),
+          szWithoutNul(L"Name3", std::wstring(260, L'Ж')), szWithoutNul(L"Title", L"Бюро")},
+         registry::Values{u"abc", repeated(u'Ж', 259), Absent, Absent}, u"Бюро"},
         {"names ignore case", true, {sz(L"NAME1", L"upper"), sz(L"title", L"lower")},
-         registry::Values{"upper", Absent, Absent, Absent}, "lower"},
+         registry::Values{u"upper", Absent, Absent, Absent}, u"lower"},
     };
 }
 
@@ -176,29 +186,52 @@ void readsTheKeyAsStored()
         const std::optional<registry::Values> title = registry::readSettings(Title);
         const Text titleText = title ? (*title)[0] : Absent;
         check(title.has_value() == c.keyExists && titleText == c.title, std::string(c.name) + " (title)",
-              "got " + (title ? hex(titleText) : "no key") + ", expected " + hex(c.title));
+              "got " + (title ? show(titleText) : "no key") + ", expected " + show(c.title));
     }
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, KeyPath);
 }
 
-// The buffer past the returned length holds bytes that must never reach the text.
-void valueTextStaysInsideTheLength()
+// The buffer past the returned length holds data that must never reach the text.
+void textsStayInsideTheLength()
 {
-    const unsigned char buffer[] = {'A', 'B', 'C', 0, 'D', 'E', 'F'};
+    const char16_t units[] = {u'A', u'Б', u'C', 0, u'D'};
     const struct
     {
         const char *name;
         std::size_t length;
-        std::string expected;
-    } rows[] = {
-        {"no data", 0, ""},
-        {"data without NUL", 2, "AB"},
-        {"NUL as last byte", 4, "ABC"},
-        {"bytes after the first NUL", 7, "ABC"},
+        Text expected;
+    } stringRows[] = {
+        {"no data", 0, u""},
+        {"data without NUL", 2, u"AБ"},
+        {"NUL as last unit", 4, u"AБC"},
+        {"units after the first NUL", 5, u"AБC"},
     };
-    for (const auto &row : rows) {
-        const std::string text = registry::valueText(buffer, row.length);
-        check(text == row.expected, std::string("valueText: ") + row.name, "got " + hex(text) + ", expected " + hex(row.expected));
+    for (const auto &row : stringRows) {
+        const Text text = registry::stringText(units, row.length);
+        check(text == row.expected, std::string("stringText: ") + row.name, "got " + show(text) + ", expected " + show(row.expected));
+    }
+
+    const std::u16string full(registry::TextRoom, u'ж');
+    const Text longest = registry::stringText(full.data(), registry::TextRoom - 1);
+    check(longest == repeated(u'ж', registry::TextRoom - 1), "stringText: longest text without NUL", "got " + show(longest));
+    const Text tooLong = registry::stringText(full.data(), registry::TextRoom);
+    check(!tooLong, "stringText: no room left for the NUL", "got " + show(tooLong));
+
+    const unsigned char bytes[] = {'A', 0xC1, 'C', 0, 'D', 'E', 'F'};
+    const struct
+    {
+        const char *name;
+        std::size_t length;
+        std::u16string expected;
+    } byteRows[] = {
+        {"no data", 0, u""},
+        {"data without NUL", 2, u"AБ"},
+        {"NUL as last byte", 4, u"AБC"},
+        {"bytes after the first NUL", 7, u"AБC"},
+    };
+    for (const auto &row : byteRows) {
+        const std::u16string text = registry::bytesText(bytes, row.length);
+        check(text == row.expected, std::string("bytesText: ") + row.name, "got " + show(text) + ", expected " + show(row.expected));
     }
 }
 
@@ -225,34 +258,43 @@ void readsTheImportedExample()
 {
     static const char *const Names[] = {"Name1", "Name2", "Name3", "Name4"};
     static const char *const Title[] = {"Title"};
-    const std::optional<registry::Values> expected = registry::Values{
-        "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.", "",
-        "\xD1\xE8\xE4\xEE\xF0\xEE\xE2, \xD1.\xD1. \"\xF1\xF2\xE0\xF0\xF8\xE8\xE9\"", Absent};
+    const std::optional<registry::Values> expected =
+        registry::Values{u"Иванов И.И.", u"", u"Сидоров, С.С. \"старший\"", Absent};
     const std::optional<registry::Values> names = registry::readSettings(Names);
     check(names == expected, "imported example (names)", "got " + describe(names) + ", expected " + describe(expected));
     const std::optional<registry::Values> title = registry::readSettings(Title);
-    const Text expectedTitle = "\xC1\xFE\xF0\xEE \xF1\xF3\xE4\xE5\xE1\xED\xEE-\xEC\xE5\xE4\xE8\xF6\xE8\xED\xF1\xEA\xEE\xE9 "
-                               "\xFD\xEA\xF1\xEF\xE5\xF0\xF2\xE8\xE7\xFB \xB9" "2";
+    const Text expectedTitle = u"Бюро судебно-медицинской экспертизы №2";
     check(title && (*title)[0] == expectedTitle, "imported example (title)",
-          "got " + (title ? hex((*title)[0]) : "no key") + ", expected " + hex(expectedTitle));
+          "got " + (title ? show((*title)[0]) : "no key") + ", expected " + show(expectedTitle));
 }
 
 } // namespace
 
 // With --imported: check the key as settings-example.reg left it. Otherwise: run the
-// cases, each of which writes the key itself, and remove the key at the end.
+// cases, each of which writes the key itself, and remove the key at the end. With
+// --code-page N: first make sure that the system's ANSI code page is N, so that a run meant
+// for a PC of another language cannot pass on the wrong one.
 int main(int argc, char **argv)
 {
-    // The Cyrillic cases mean nothing unless the registry speaks Windows-1251 to us.
-    const UINT codePage = GetACP();
-    if (codePage != 1251) {
-        std::printf("FAIL!  : ANSI code page is %u, not 1251: run under a Russian locale (LC_ALL=ru_RU.UTF-8)\n", codePage);
-        return 1;
+    bool imported = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--imported") == 0) {
+            imported = true;
+        } else if (std::strcmp(argv[i], "--code-page") == 0 && i + 1 < argc) {
+            const UINT wanted = UINT(std::strtoul(argv[++i], nullptr, 10));
+            if (GetACP() != wanted) {
+                std::printf("FAIL!  : ANSI code page is %u, not %u: run under the matching locale\n", GetACP(), wanted);
+                return 1;
+            }
+        } else {
+            std::printf("FAIL!  : unknown argument %s\n", argv[i]);
+            return 1;
+        }
     }
-    if (argc > 1 && std::strcmp(argv[1], "--imported") == 0) {
+    if (imported) {
         readsTheImportedExample();
     } else {
-        valueTextStaysInsideTheLength();
+        textsStayInsideTheLength();
         tableAgreesWithWindows();
         readsTheKeyAsStored();
     }
