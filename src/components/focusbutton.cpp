@@ -27,7 +27,7 @@ void FocusButton::paintEvent(QPaintEvent *event)
     QPushButton::paintEvent(event);
     if (!hasFocus())
         return;
-    // Two pixels wide, inside the bevel, in the colour the style writes the button's
+    // Three pixels wide, just inside the edge, in the colour the style writes the button's
     // text in: it stands out from the button's face as much as the text does.
     QPainter painter(this);
     QPen pen(palette().color(QPalette::ButtonText), FocusRingWidth);

@@ -14,8 +14,8 @@ public:
     explicit FocusButton(QWidget *parent = nullptr);
 
     // The focus ring: its width and its distance from the button's edge, in pixels.
-    static constexpr int FocusRingWidth = 2;
-    static constexpr int FocusRingInset = 2;
+    static constexpr int FocusRingWidth = 3;
+    static constexpr int FocusRingInset = 1;
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

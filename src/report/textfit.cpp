@@ -37,9 +37,13 @@ struct Lines {
     bool withinWidth = true;
 };
 
+// The lines are measured in the font as the page is drawn, unhinted at its exact size,
+// so that they come out on paper as wide and as far apart as measured here.
 Lines wrap(const QString &caption, const QFont &font, double width, QTextOption::WrapMode mode)
 {
-    const QFont sized = designFont(font);
+    QFont sized = font;
+    sized.setHintingPreference(QFont::PreferNoHinting);
+    sized.setStyleStrategy(QFont::PreferOutline);
     QString text = caption;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, sized, designDevice());
@@ -74,9 +78,8 @@ FittedText fitText(const QString &caption, const QFont &font, const QRectF &box,
     const bool centred = alignment & Qt::AlignHCenter;
     const double centre = box.center().x();
     const double width = centred ? 2 * std::min(centre - room.left(), room.right() - centre) : room.right() - box.left();
-    // The page is drawn unhinted at the printer's resolution, where a line may come out a
-    // little wider than on the hinted design page: the lines are broken with room to spare.
-    const double lineWidth = width * 0.97;
+    // A little room to spare for a printer whose fonts differ slightly from the screen's.
+    const double lineWidth = width * 0.98;
     const auto placed = [&](const Lines &lines, double points) {
         double top = box.top();
         if (top + lines.height > room.bottom())

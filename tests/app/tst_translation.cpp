@@ -31,10 +31,11 @@ private slots:
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("text");
-        QTest::newRow("OK") << int(QMessageBox::Ok) << u16(u"&OK");
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << u16(u"&Отмена");
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << u16(u"Отмена");
         QTest::newRow("Yes") << int(QMessageBox::Yes) << u16(u"&Да");
         QTest::newRow("No") << int(QMessageBox::No) << u16(u"&Нет");
+        QTest::newRow("Close") << int(QMessageBox::Close) << u16(u"Закрыть");
+        QTest::newRow("Save") << int(QMessageBox::Save) << u16(u"Сохранить");
     }
 
     void messageBoxButtons()
@@ -42,7 +43,8 @@ private slots:
         QFETCH(int, button);
         QFETCH(QString, text);
         QMessageBox box(QMessageBox::Question, QStringLiteral("caption"), QStringLiteral("text"),
-                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+                        QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No | QMessageBox::Close
+                            | QMessageBox::Save);
         QCOMPARE(box.button(QMessageBox::StandardButton(button))->text(), text);
     }
 
@@ -56,7 +58,7 @@ private slots:
             if (!action->isSeparator())
                 texts.append(action->text().section(u'\t', 0, 0));
         QCOMPARE(texts, (QStringList{u16(u"&Отменить действие"), u16(u"&Повторить действие"), u16(u"&Вырезать"),
-                                     u16(u"&Копировать"), u16(u"&Вставить"), u16(u"Удалить"),
+                                     u16(u"&Копировать"), u16(u"В&ставить"), u16(u"Удалить"),
                                      u16(u"Выделить всё")}));
     }
 

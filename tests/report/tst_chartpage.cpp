@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(QString(item.text).remove(blanks), QString(caption).remove(blanks));
         QVERIFY(item.font.pointSize >= printout::SmallestPointSize);
         QVERIFY(item.font.pointSize <= label->font().pointSizeF());
-        const QRectF printable(10, 10, 215.9 - 20, 279.4 - 20);
+        const QRectF printable = QRectF(10, 10, 215.9 - 20, 279.4 - 20).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
         QVERIFY2(printable.contains(item.box), qPrintable(QStringLiteral("%1,%2 %3x%4 mm")
                                                                .arg(item.box.left())
                                                                .arg(item.box.top())

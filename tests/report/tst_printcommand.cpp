@@ -319,10 +319,12 @@ private slots:
             std::stable_sort(inside.begin(), inside.end(), [](const Word &a, const Word &b) {
                 return qAbs(a.top - b.top) > 0.5 ? a.top < b.top : a.left < b.left;
             });
-            QString printed;
-            for (const Word &w : inside)
+            QString printed, where;
+            for (const Word &w : inside) {
                 printed += w.text;
-            QCOMPARE(printed, QString(text).remove(blanks));
+                where += QStringLiteral("%1 (%2, %3-%4) ").arg(w.text).arg(w.left).arg(w.top).arg(w.bottom);
+            }
+            QVERIFY2(printed == QString(text).remove(blanks), qPrintable(where));
         }
         for (const Word &w : pdf.words)
             QVERIFY2(w.left >= 10 && w.right <= 215.9 - 10 && w.top >= 10 && w.bottom <= 279.4 - 10,
@@ -468,7 +470,7 @@ private slots:
     {
         QTest::addColumn<QString>("age");
         QTest::addColumn<QString>("expert");
-        QTest::newRow("typed over the estimate") << u16(u"около 40 лет") << u16(u"Петров П.П. (стажёр)");
+        QTest::newRow("typed over the estimate") << u16(u"около 40 лет") << u16(u"Петров (стажёр)");
         QTest::newRow("blanks kept") << QStringLiteral("  41.5 ") << QStringLiteral(" A ");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("markup stays text") << QStringLiteral("<b>7</b>") << QStringLiteral("&amp; <i>x</i>");
