@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# An expert with a long double name and a bureau with a long title, under a Russian
-# locale: the page saved as PDF through the file dialog holds every word of both; a name
+# An expert with a long double name and a bureau with a long title, in Russian: the page saved as PDF through the file dialog holds every word of both; a name
 # with an extension the preview does not write is refused in a message captioned with
 # the program's title, and nothing is written; a name without one is saved as PDF.
 source "$(dirname "$0")/x11session.sh"
@@ -16,10 +15,11 @@ Title=$TITLE
 CONF
 export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
 
-# The program runs in a Russian locale; the X tools keep one this machine has.
+# The program speaks Russian (Qt takes the interface language from LANGUAGE) in a locale
+# this machine surely has, which the X tools need as well.
 cat > "$E2E_TMP/quarnelis-ru" <<SCRIPT
 #!/bin/sh
-LC_ALL=ru_RU.UTF-8 LANGUAGE=ru exec "$1"
+LANGUAGE=ru exec "$1"
 SCRIPT
 chmod +x "$E2E_TMP/quarnelis-ru"
 QUARNELIS="$E2E_TMP/quarnelis-ru"
