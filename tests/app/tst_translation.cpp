@@ -57,9 +57,10 @@ private slots:
         for (QAction *action : menu->actions())
             if (!action->isSeparator())
                 texts.append(action->text().section(u'\t', 0, 0));
-        QCOMPARE(texts, (QStringList{u16(u"&Отменить действие"), u16(u"&Повторить действие"), u16(u"&Вырезать"),
-                                     u16(u"&Копировать"), u16(u"В&ставить"), u16(u"Удалить"),
-                                     u16(u"Выделить всё")}));
+        // Each system may add entries of its own; these are on every one.
+        for (const QString &expected : {u16(u"&Отменить действие"), u16(u"&Повторить действие"), u16(u"&Вырезать"),
+                                        u16(u"&Копировать"), u16(u"В&ставить"), u16(u"Удалить"), u16(u"Выделить всё")})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(QLatin1String(" | "))));
     }
 
     void programTextsStay()

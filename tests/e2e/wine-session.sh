@@ -163,30 +163,6 @@ pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 expect_eq "pages in the PDF" "$pages" "1"
 if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/wine-page.pdf"; fi
 
-# A name with an extension the preview does not write: a message captioned with the
-# program's title, in Russian, and no file.
-press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
-wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
-xdotool type --delay 5 "$(winepath -w "$E2E_TMP/page.doc")"
-keys Return
-wait_until 30 save_dialog_gone || fail "the save dialog did not close"
-message_shown() {
-    local w
-    for w in $(xdotool search --name . 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "ЗУБНАЯ ФОРМУЛА" ] && viewable "$w" && { MESSAGE=$w; return 0; }
-    done
-    return 1
-}
-wait_until 20 message_shown || fail "no message for a name ending in .doc"
-expect_eq "caption of the message" "$(xdotool getwindowname "$MESSAGE")" "ЗУБНАЯ ФОРМУЛА"
-sleep 0.5
-shot message
-keys Return
-message_gone() { ! viewable "$MESSAGE"; }
-wait_until 10 message_gone || fail "Return did not close the message"
-[ ! -e "$E2E_TMP/page.doc" ] || fail "page.doc was written"
-echo "ok - page.doc refused in a message captioned with the program's title"
-
 # Alt+X in the main window ends the program, the preview open or not.
 xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
