@@ -140,10 +140,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 runtime libraries and what they need come from the program's own linkage
 # (dpkg-shlibdeps; the X11 platform plugin and the icon reader come with libqt6gui6).
-# The fonts that the window and the page are drawn with are not linked, so they are
-# named here.
+# The fonts that the window and the page are drawn with, and Qt's own translations
+# (the Russian of its buttons, menus and dialogs), are not linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 
 # The Windows installer (cpack -G NSIS): under Program Files, a Start-menu entry with the

@@ -29,7 +29,7 @@ sed 's/^/lintian: /' "$dir/lintian.log"
 echo "lintian: no error or warning, $(grep -c '^[IPX]: ' "$dir/lintian.log") info or pedantic tags"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-dejavu-core; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-dejavu-core qt6-translations-l10n; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed ($depends)"
 done
 

@@ -1,11 +1,14 @@
 #include "application.h"
 
+#include <cstring>
 #include <exception>
 
 #include "aboutbox.h"
 #include "chartpage.h"
 #include "chartwindow.h"
 #include "errorbox.h"
+#include "programtitle.h"
+#include "translation.h"
 
 namespace {
 CreationHook &creationHook()
@@ -30,6 +33,10 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("quarnelis"));
+    setApplicationVersion(applicationVersionText());
+    // What Qt draws itself speaks the user's language, as the program's own texts do.
+    if (loadQtTranslation(m_qtTranslation, QLocale()))
+        installTranslator(&m_qtTranslation);
     // The program ends with its main window, whatever else is still open.
     setQuitOnLastWindowClosed(false);
 }
@@ -61,6 +68,16 @@ Program::~Program()
     aboutBox.reset();
     window.reset();
     page.reset();
+}
+
+bool asksForVersion(int argc, char **argv)
+{
+    return argc == 2 && std::strcmp(argv[1], "--version") == 0;
+}
+
+QByteArray versionLine()
+{
+    return "quarnelis " + applicationVersionText().toUtf8() + '\n';
 }
 
 int runProgram(Application &app, const QString &chartFile)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QTranslator>
 
 class AboutBox;
 class ChartPage;
@@ -18,6 +19,9 @@ class Application : public QApplication
 public:
     Application(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    QTranslator m_qtTranslation;
 };
 
 // The three objects that live for the whole run, created in this order: the printed
@@ -35,6 +39,11 @@ struct Program {
 // "chartWindow", "aboutBox"); tests make it fail.
 using CreationHook = std::function<void(const char *objectName)>;
 void setCreationHook(CreationHook hook);
+
+// "quarnelis --version" prints the program's name and version and ends, before any
+// window or display is needed.
+bool asksForVersion(int argc, char **argv);
+QByteArray versionLine();
 
 // Creates the three objects, opens the chart file when one is named (a file that cannot
 // be opened is shown in the error box, and the chart stays empty), shows the main window

@@ -1,5 +1,6 @@
 #include "focusbutton.h"
 
+#include <QPainter>
 #include <QStyleOptionButton>
 
 FocusButton::FocusButton(QWidget *parent)
@@ -19,4 +20,20 @@ void FocusButton::initStyleOption(QStyleOptionButton *option) const
     QPushButton::initStyleOption(option);
     if (hasFocus())
         option->state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+}
+
+void FocusButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Three pixels wide, just inside the edge, in the colour the style writes the button's
+    // text in: it stands out from the button's face as much as the text does.
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::ButtonText), FocusRingWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double inset = FocusRingInset + FocusRingWidth / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
 }

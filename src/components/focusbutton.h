@@ -3,7 +3,8 @@
 #include <QPushButton>
 
 // A push button with a tag that reports when it receives the input focus,
-// whether by a mouse press, by Tab or by the window's first activation.
+// whether by a mouse press, by Tab or by the window's first activation, and that shows
+// the focus unmistakably.
 class FocusButton : public QPushButton
 {
     Q_OBJECT
@@ -11,6 +12,10 @@ class FocusButton : public QPushButton
 
 public:
     explicit FocusButton(QWidget *parent = nullptr);
+
+    // The focus ring: its width and its distance from the button's edge, in pixels.
+    static constexpr int FocusRingWidth = 3;
+    static constexpr int FocusRingInset = 1;
 
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -23,6 +28,9 @@ protected:
     // The focus frame is the only sign of the selected tooth, so it shows however
     // the button got the focus, by mouse as well as by Tab.
     void initStyleOption(QStyleOptionButton *option) const override;
+    // The style's focus frame alone is faint (a thin light line under Fusion): with many
+    // look-alike buttons the focused one gets a ring in the text's colour besides.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_tag = 0;

@@ -268,4 +268,30 @@ ChartPage::ChartPage(QObject *owner)
             shape->setBox(box);
         }
     }
+    giveFilledLabelsRoom();
+}
+
+void ChartPage::giveFilledLabelsRoom()
+{
+    // What the window fills in may be longer than the design's caption. Such a text may
+    // use the width up to the margins and the height down to what lies below it: the
+    // title up to the heading (and up to the top margin), the age down to the line above
+    // the legend, the expert's name down to the bottom margin.
+    const double k = printout::MmPerDesignPixel;
+    const printout::PageSettings &settings = pageSettings();
+    const QRectF printable(settings.margins.left() / k, settings.margins.top() / k,
+                           (settings.paper.width() - settings.margins.left() - settings.margins.right()) / k,
+                           (settings.paper.height() - settings.margins.top() - settings.margins.bottom()) / k);
+    const auto topOf = [this](const char *name) {
+        const QObject *part = findChild<QObject *>(QLatin1StringView(name));
+        if (const auto *label = qobject_cast<const ReportLabel *>(part))
+            return label->box().top();
+        return qobject_cast<const ReportShape *>(part)->box().top();
+    };
+    const auto between = [&printable](double top, double bottom) {
+        return QRectF(printable.left(), top, printable.width(), bottom - top);
+    };
+    m_title->setRoom(between(printable.top(), topOf("QRLabel1")));
+    m_age->setRoom(between(m_age->box().top(), topOf("QRShape9")));
+    m_expert->setRoom(between(m_expert->box().top(), printable.bottom()));
 }

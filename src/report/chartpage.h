@@ -27,6 +27,8 @@ public:
     ReportLabel *expertLabel() const { return m_expert; }
 
 private:
+    void giveFilledLabelsRoom();
+
     ReportLabel *m_title = nullptr;
     ReportLabel *m_age = nullptr;
     ReportLabel *m_expert = nullptr;

@@ -11,15 +11,20 @@ namespace printout {
 
 namespace {
 
-// The painter works in millimetres, so a font must be sized in the painter's units: a
-// point is 25.4 / 72 mm, and the device turns a font's points into its own dots.
+// Texts are laid out in hundredths of a millimetre: a font sized in whole millimetres
+// would be a fraction of a point, and so small a font gets whole-pixel metrics that make
+// its lines wider and further apart than the same font at its real size.
+constexpr double TextUnitsPerMm = 100;
+
+// The painter works in TextUnitsPerMm units to the millimetre, so a font must be sized
+// in them: a point is 25.4 / 72 mm, and the device turns a font's points into its own dots.
 QFont deviceFont(const PageFont &font, const QPaintDevice *device)
 {
     QFont result(font.family);
     result.setBold(font.bold);
     result.setItalic(font.italic);
     const int dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72;
-    result.setPointSizeF(font.pointSize * 25.4 / dpi);
+    result.setPointSizeF(font.pointSize * 25.4 / dpi * TextUnitsPerMm);
     // Hinting would snap glyphs to the grid of the scaled-down painter and change the
     // text's width from one resolution to the next.
     result.setHintingPreference(QFont::PreferNoHinting);
@@ -53,9 +58,13 @@ void drawPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
             if (item.opaque)
                 painter.fillRect(item.box, Qt::white);
             painter.setPen(Qt::black);
+            painter.save();
+            painter.scale(1 / TextUnitsPerMm, 1 / TextUnitsPerMm);
             painter.setFont(deviceFont(item.font, painter.device()));
             const int horizontal = item.align == TextAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-            painter.drawText(item.box, horizontal | Qt::AlignTop | Qt::TextDontClip, item.text);
+            const QRectF box(item.box.topLeft() * TextUnitsPerMm, item.box.size() * TextUnitsPerMm);
+            painter.drawText(box, horizontal | Qt::AlignTop | Qt::TextDontClip, item.text);
+            painter.restore();
             break;
         }
         }

@@ -10,6 +10,7 @@
 #include "reportlabel.h"
 #include "reportpreview.h"
 #include "reportshape.h"
+#include "textfit.h"
 
 namespace {
 Report::PreviewHook &previewHook()
@@ -62,6 +63,7 @@ void Report::setPreviewHook(PreviewHook hook)
 printout::PreparedPage Report::prepareWithProgress(const std::function<void(int, int)> &progress)
 {
     printout::PreparedPage page;
+    m_textsNotFitting.clear();
     page.paper = m_pageSettings.orientation == QPageLayout::Portrait ? m_pageSettings.paper
                                                                      : m_pageSettings.paper.transposed();
     const QObjectList parts = components::ownedComponents(this);
@@ -79,6 +81,15 @@ printout::PreparedPage Report::prepareWithProgress(const std::function<void(int,
             item.box = toMm(label->box());
             item.text = label->caption();
             item.font = pageFont(label->font());
+            if (!label->room().isNull()) {
+                const printout::FittedText fitted =
+                    printout::fitText(label->caption(), label->font(), label->box(), label->alignment(), label->room());
+                item.box = toMm(fitted.box);
+                item.text = fitted.text;
+                item.font.pointSize = fitted.pointSize;
+                if (!fitted.complete)
+                    m_textsNotFitting.append(label->caption());
+            }
             item.align = (label->alignment() & Qt::AlignHCenter) ? printout::TextAlign::Center : printout::TextAlign::Left;
             item.opaque = !label->transparent();
             page.items.append(item);
@@ -134,6 +145,7 @@ void Report::showPreview()
     m_preparing = false;
     window->setPreparing(false);
     window->setPages({page});
+    window->setTextsNotFitting(m_textsNotFitting);
 
     QEventLoop loop;
     connect(window.get(), &ReportPreview::closed, &loop, &QEventLoop::quit);

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include "pagesource.h"
 #include "preparedpage.h"
@@ -56,6 +57,9 @@ public:
     // Nothing while another page is being prepared.
     std::optional<printout::PreparedPage> prepare() override;
 
+    // The captions that, at the last preparing, did not fit the page even in the smallest size.
+    const QStringList &textsNotFitting() const { return m_textsNotFitting; }
+
     // Prepares the page from the captions as they stand and shows it in a preview window;
     // returns when that window has closed or the application is ending. Does nothing
     // while a page is being prepared.
@@ -77,4 +81,5 @@ private:
     printout::PageSettings m_pageSettings;
     printout::PrinterSettings m_printerSettings;
     bool m_preparing = false;
+    QStringList m_textsNotFitting;
 };

@@ -1,9 +1,10 @@
 #include "reportlabel.h"
 
 #include <QFontMetrics>
-#include <QImage>
 
 #include <algorithm>
+
+#include "textfit.h"
 
 ReportLabel::ReportLabel(QObject *owner)
     : QObject(owner)
@@ -14,18 +15,7 @@ double ReportLabel::designTextWidth(const QFont &font, const QString &caption)
 {
     // The design page is 96 dpi whatever the screen is, and on it a font has a whole
     // number of pixels and its glyphs whole-pixel advances, as the page was laid out.
-    static const QImage designSurface = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = qRound(96.0 / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    QFont designFont = font;
-    if (font.pointSizeF() > 0)
-        designFont.setPixelSize(qMax(1, qRound(font.pointSizeF() * 96.0 / 72.0)));
-    designFont.setHintingPreference(QFont::PreferFullHinting);
-    const QFontMetrics metrics(designFont, &designSurface);
+    const QFontMetrics metrics(printout::designFont(font), printout::designDevice());
     int widest = 0;
     for (const QString &line : caption.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));

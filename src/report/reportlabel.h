@@ -45,6 +45,11 @@ public:
     bool transparent() const { return m_transparent; }
     void setTransparent(bool transparent) { m_transparent = transparent; }
 
+    // The part of the page the caption may take when it would cross the room's left or
+    // right edge on its one line (printout::fitText); a null room leaves it as it is.
+    QRectF room() const { return m_room; }
+    void setRoom(const QRectF &room) { m_room = room; }
+
     // The width the caption takes in the label's font on the 96-dpi design page: the
     // widest of its lines, since an auto-sized label prints each line as one line.
     static double designTextWidth(const QFont &font, const QString &caption);
@@ -62,4 +67,5 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft;
     bool m_autoSize = true;
     bool m_transparent = false;
+    QRectF m_room;
 };

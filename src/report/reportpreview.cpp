@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "programtitle.h"
 
 namespace {
 ReportPreview::FileNameHook &fileNameHook()
@@ -146,8 +147,12 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     m_progress = new QProgressBar(status);
     m_progress->setMaximumWidth(240);
     m_progress->hide();
+    m_notFitting = new QLabel(status);
+    m_notFitting->setObjectName(QStringLiteral("notFitting"));
+    m_notFitting->hide();
     status->addWidget(m_status);
     status->addWidget(m_progress);
+    status->addWidget(m_notFitting, 1);
     layout->addWidget(status);
 
     resize(800, 600);
@@ -297,14 +302,43 @@ void ReportPreview::showMessage(const QString &text)
 {
     if (messageHook())
         messageHook()(text);
-    else {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-        // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
-        // can be pasted into a note about the problem.
-        auto *copy = new QShortcut(QKeySequence::Copy, &box);
-        connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
-        box.exec();
-    }
+    else
+        messageBox(text)->exec();
+}
+
+std::unique_ptr<QMessageBox> ReportPreview::messageBox(const QString &text)
+{
+    // The preview's own caption is the report's title, often empty; a message names the program.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), text, QMessageBox::Ok, this);
+    // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
+    // can be pasted into a note about the problem.
+    auto *copy = new QShortcut(QKeySequence::Copy, box.get());
+    QMessageBox *shown = box.get();
+    connect(copy, &QShortcut::activated, shown, [shown] { QGuiApplication::clipboard()->setText(shown->text()); });
+    return box;
+}
+
+void ReportPreview::setTextsNotFitting(const QStringList &texts)
+{
+    m_textsNotFitting = texts;
+    m_notFitting->setText(notFittingText());
+    m_notFitting->setVisible(!texts.isEmpty());
+}
+
+QString ReportPreview::notFittingText() const
+{
+    if (m_textsNotFitting.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString &text : m_textsNotFitting)
+        quoted.append(QStringLiteral("«%1»").arg(text));
+    return QStringLiteral("Не помещается на странице полностью: %1").arg(quoted.join(QLatin1String(", ")));
+}
+
+void ReportPreview::warnOfTextsNotFitting()
+{
+    if (!m_textsNotFitting.isEmpty())
+        showMessage(notFittingText());
 }
 
 QString ReportPreview::showResult(const QString &error)
@@ -352,6 +386,7 @@ QString ReportPreview::print()
     const QList<printout::PreparedPage> pages = pagesToPrint();
     if (pages.isEmpty())
         return {};
+    warnOfTextsNotFitting();
     const printout::PrinterSettings settings = m_source ? m_source->printerSettings() : printout::PrinterSettings{};
     // Whether there is a printer at all is known before anything starts: then the
     // message alone shows, with the way out that works without one.
@@ -391,9 +426,28 @@ ReportPreview::SaveFormat ReportPreview::formatForFileName(const QString &fileNa
     return SaveFormat::Pdf;
 }
 
+ReportPreview::SaveTarget ReportPreview::saveTarget(const QString &chosenName, SaveFormat chosenType)
+{
+    const QString suffix = QFileInfo(chosenName).suffix();
+    if (suffix.isEmpty()) {
+        const QLatin1String extension = chosenType == SaveFormat::Text       ? QLatin1String(".txt")
+                                        : chosenType == SaveFormat::PageFile ? QLatin1String(".qrp")
+                                                                              : QLatin1String(".pdf");
+        return {chosenName + extension, chosenType, {}};
+    }
+    const QString lower = suffix.toLower();
+    if (lower != QLatin1String("pdf") && lower != QLatin1String("txt") && lower != QLatin1String("qrp"))
+        return {{}, chosenType,
+                QStringLiteral("Файл %1 не сохранён: страница сохраняется только как документ PDF (.pdf), "
+                               "текст (.txt) или файл страницы (.qrp)")
+                    .arg(chosenName)};
+    return {chosenName, formatForFileName(chosenName), {}};
+}
+
 QString ReportPreview::save()
 {
     QString fileName;
+    SaveFormat chosenType = SaveFormat::Pdf;
     if (fileNameHook()) {
         fileName = fileNameHook()(true);
     } else {
@@ -401,14 +455,15 @@ QString ReportPreview::save()
         fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить страницу"), {},
                                                 QStringList{PdfFilter, TextFilter, PageFilter}.join(QLatin1String(";;")),
                                                 &filter);
-        if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
-            fileName += filter == TextFilter ? QLatin1String(".txt")
-                        : filter == PageFilter ? QLatin1String(".qrp")
-                                               : QLatin1String(".pdf");
+        chosenType = filter == TextFilter ? SaveFormat::Text : filter == PageFilter ? SaveFormat::PageFile : SaveFormat::Pdf;
     }
     if (fileName.isEmpty())
         return {};
-    return saveAs(fileName, formatForFileName(fileName));
+    const SaveTarget target = saveTarget(fileName, chosenType);
+    if (!target.error.isEmpty())
+        return showResult(target.error);
+    warnOfTextsNotFitting();
+    return saveAs(target.fileName, target.format);
 }
 
 QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)

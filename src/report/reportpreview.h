@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QScrollArea;
 class QToolBar;
@@ -67,6 +69,25 @@ public:
     // The format a file name's extension asks for; PDF when it names none we know.
     static SaveFormat formatForFileName(const QString &fileName);
 
+    // Where Save writes a name chosen with a type: a name without an extension gets the
+    // type's; one with an extension the preview does not write gets only the error.
+    struct SaveTarget {
+        QString fileName;
+        SaveFormat format = SaveFormat::Pdf;
+        QString error;
+
+        friend bool operator==(const SaveTarget &, const SaveTarget &) = default;
+    };
+    static SaveTarget saveTarget(const QString &chosenName, SaveFormat chosenType);
+
+    // The captions that did not fit the page: the status bar names them, and printing and
+    // saving say so first.
+    void setTextsNotFitting(const QStringList &texts);
+    QString notFittingText() const;
+
+    // The box a message of the preview is shown in, captioned with the program's title.
+    std::unique_ptr<QMessageBox> messageBox(const QString &text);
+
     QAction *action(const char *name) const;
 
     // Tests answer the file dialogs, the printer set-up and the messages themselves.
@@ -93,6 +114,7 @@ private:
     void updateView();
     void showMessage(const QString &text);
     QString showResult(const QString &error);
+    void warnOfTextsNotFitting();
     QList<printout::PreparedPage> pagesToPrint();
 
     QPointer<PageSource> m_source;
@@ -103,5 +125,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_notFitting = nullptr;
+    QStringList m_textsNotFitting;
     QProgressBar *m_progress = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "glyphbutton.h"
+#include "programtitle.h"
 #include "ui_aboutbox.h"
 #include "windowdesign.h"
 
@@ -39,6 +40,8 @@ AboutBox::AboutBox(QWidget *parent)
     setFixedSize(437, 225);
 
     m_ui->authorNames->setCaption(authorLine());
+    // An expert's conclusion names the software and the version the estimate came from.
+    m_ui->versionLabel->setText(versionLine());
     for (AutoSizeLabel *label : {m_ui->authorCaption, m_ui->authorNames}) {
         label->setFont(labelFont());
         QPalette maroon = label->palette();
@@ -57,6 +60,11 @@ AboutBox::AboutBox(QWidget *parent)
 }
 
 AboutBox::~AboutBox() = default;
+
+QString AboutBox::versionLine()
+{
+    return QStringLiteral("Версия %1").arg(applicationVersionText());
+}
 
 QString AboutBox::authorLine()
 {

@@ -22,6 +22,8 @@ public:
 
     // The text under "Программист:".
     static QString authorLine();
+    // The line under the authors: the program's version.
+    static QString versionLine();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,10 +1,12 @@
 #include "chartwindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
 
 #include "aboutbox.h"
 #include "ageestimate.h"
@@ -98,6 +100,18 @@ void ChartWindow::setUpChart()
     loadExpertNames();
 }
 
+namespace {
+void fitDropDownToEntries(QComboBox *box)
+{
+    // The box keeps its size; its list opens as wide as the longest name, whole.
+    QAbstractItemView *view = box->view();
+    int width = view->sizeHintForColumn(0) + 2 * view->frameWidth();
+    if (box->count() > box->maxVisibleItems())
+        width += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(width);
+}
+} // namespace
+
 void ChartWindow::loadExpertNames()
 {
     if (const std::optional<QStringList> names = settings::readExpertNames()) {
@@ -105,6 +119,7 @@ void ChartWindow::loadExpertNames()
         m_ui->expertBox->addItems(*names);
     }
     m_ui->expertBox->setCurrentIndex(0);
+    fitDropDownToEntries(m_ui->expertBox);
     // A name longer than the box shows its beginning, not its end.
     m_ui->expertBox->lineEdit()->setCursorPosition(0);
 }

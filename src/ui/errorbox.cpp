@@ -11,11 +11,6 @@ ErrorBoxHook &hook()
 }
 } // namespace
 
-QString applicationTitle()
-{
-    return QStringLiteral("ЗУБНАЯ ФОРМУЛА");
-}
-
 QString errorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > QChar(u'.'))

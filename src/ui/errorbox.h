@@ -4,8 +4,7 @@
 
 #include <QString>
 
-// The program's title: the caption of the error box and the name of the application.
-QString applicationTitle();
+#include "programtitle.h"
 
 // The error box's text for a failure's message: a full stop is added when the message
 // is not empty and its last character's code is greater than that of ".".

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program under Wine, as an expert on a Windows PC uses it: the settings come
-# from the registry key (Cyrillic names, one with a comma, and a title), marks are set
+# from the registry key (Cyrillic names, a long double name, one with a comma, and a
+# bureau's title too long for one line), marks are set
 # from the function keys and Ins, the age is read, the expert list is checked, "Печать"
 # opens the preview while the main window still takes marks, the page is saved as PDF
-# through the file dialog and holds what the chart holds, and Alt+X ends the program.
+# through the file dialog and holds what the chart holds, the long name and title whole,
+# and Alt+X ends the program.
 # E2E_KEEP=<dir> keeps the screenshots and the page.
 #
 # The same session on a PC set up otherwise, each setting on its own:
@@ -63,10 +65,10 @@ fi
 Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\Software\Velkor\Quarnelis]
-"Name1"="Смирнова, А.В."
-"Name2"="Орлов Д.К."
-"Name4"="Белова Е.Н."
-"Title"="Бюро судебно-медицинской экспертизы * отдел 7"
+"Name1"="Константинопольская-Старомонастырская А.В."
+"Name2"="Смирнова, А.В."
+"Name4"="Орлов Д.К."
+"Title"="ГБУЗ «Бюро судебно-медицинской экспертизы Департамента здравоохранения города Москвы»"
 REG
 } >"$E2E_TMP/settings.reg"
 wine reg import "$(winepath -w "$E2E_TMP/settings.reg")" </dev/null >/dev/null 2>&1 || fail "reg import failed"
@@ -93,6 +95,7 @@ shot() {
     if [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/wine-$1.png"; fi
 }
 
+shot focused-tooth
 mark_whole_chart
 expect_eq "age of the whole chart (decimal separator of $WINE_LOCALE)" "$(copied_text)" "$age"
 shot main
@@ -151,22 +154,22 @@ xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 keys "shift+Tab*2" Insert "Tab*2"
 without=$(copied_text)
-[ "$without" != "53,32" ] || fail "Ins with the preview open changed nothing"
+[ "$without" != "$age" ] || fail "Ins with the preview open changed nothing"
 keys "shift+Tab*2" Insert "Tab*2"
-expect_eq "age after Ins twice with the preview open" "$(copied_text)" "53,32"
+expect_eq "age after Ins twice with the preview open" "$(copied_text)" "$age"
 
 # The expert list: the registry's names, in order, the first one chosen.
 xdotool mousemove --window "$WINDOW" "$(scaled 170)" "$(scaled 518)" click 1
 sleep 0.3
-expect_eq "expert 1" "$(copied_text)" "Смирнова, А.В."
+expect_eq "expert 1" "$(copied_text)" "Константинопольская-Старомонастырская А.В."
 keys Down
-expect_eq "expert 2" "$(copied_text)" "Орлов Д.К."
+expect_eq "expert 2" "$(copied_text)" "Смирнова, А.В."
 keys Down
-expect_eq "expert 3" "$(copied_text)" "Белова Е.Н."
+expect_eq "expert 3" "$(copied_text)" "Орлов Д.К."
 keys Down
-expect_eq "no fourth expert" "$(copied_text)" "Белова Е.Н."
+expect_eq "no fourth expert" "$(copied_text)" "Орлов Д.К."
 keys Up Up
-expect_eq "expert chosen again" "$(copied_text)" "Смирнова, А.В."
+expect_eq "expert chosen again" "$(copied_text)" "Константинопольская-Старомонастырская А.В."
 
 # The page saved as PDF from the preview, through the Windows file dialog.
 dialog=""
@@ -195,12 +198,18 @@ word_at() { # word, left px, top px
                    if (text == w && ($2 * 96 / 72 - x) ^ 2 < 9 && ($4 * 96 / 72 - y) ^ 2 < 9) found = 1 }
         END { exit !found }' "$E2E_TMP/page.html"
 }
-for text in "Бюро судебно-медицинской экспертизы * отдел 7" "Смирнова, А.В." "$age" "Пб" "Ск" "Kс" "Кж" "Оу"; do
+for text in "$age" "Пб" "Ск" "Kс" "Кж" "Оу"; do
     pdftotext -layout "$pdf" - | grep -qF -- "$text" || fail "the page lacks '$text'"
 done
+# The long title and name are wrapped, each line in the order drawn: every word is there.
+printed=$(pdftotext -raw "$pdf" - | tr -d ' \n')
+for text in "ГБУЗ «Бюро судебно-медицинской экспертизы Департамента здравоохранения города Москвы»" \
+    "Константинопольская-Старомонастырская А.В."; do
+    [[ $printed == *"${text// /}"* ]] || fail "the page lacks '$text': $(pdftotext -raw "$pdf" -)"
+done
 word_at "$age" 408 560 || fail "the age is not where the page puts it"
-word_at "Смирнова," 592 864 || fail "the expert is not where the page puts it"
-echo "ok - the saved page holds the title, the marks, the age and the expert in their places"
+word_at "Константинопольская-" 592 864 || fail "the expert is not where the page puts it"
+echo "ok - the saved page holds the whole title, the marks, the age and the whole expert in their places"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 expect_eq "pages in the PDF" "$pages" "1"
 if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/wine-page.pdf"; fi

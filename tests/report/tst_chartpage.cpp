@@ -10,6 +10,7 @@
 #include "reportlabel.h"
 #include "reportshape.h"
 #include "reporttesting.h"
+#include "textfit.h"
 
 using namespace reporttesting;
 
@@ -302,6 +303,99 @@ private slots:
                                     .arg(width)
                                     .arg(label->box().width())));
         }
+    }
+
+    void filledTextsStayOnThePage_data()
+    {
+        const auto longest = [](const char16_t *word) {
+            QString text;
+            while (text.size() < 259)
+                text += u16(word) + u' ';
+            return text.left(259);
+        };
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("fits"); // on its design line, as it is
+        QTest::newRow("short name") << "QRLabelFio" << u16(u"Иванов И.И.") << true;
+        QTest::newRow("name up to the margin") << "QRLabelFio" << u16(u"Петров-Водкин П.") << true;
+        QTest::newRow("double name") << "QRLabelFio" << u16(u"Константинопольская-Старомонастырская А.В.") << false;
+        QTest::newRow("name with quotes") << "QRLabelFio" << u16(u"Сидоров, С.С. \"старший\"") << false;
+        QTest::newRow("longest name") << "QRLabelFio" << longest(u"Константинопольская-Старомонастырская") << false;
+        QTest::newRow("design title") << "QRLabel135"
+                                      << u16(u"Медико - криминалистическое отделение * Ольтанское Zez. Uror IVO") << true;
+        QTest::newRow("bureau title") << "QRLabel135"
+                                      << u16(u"ГБУЗ «Бюро судебно-медицинской экспертизы Департамента здравоохранения "
+                                             u"города Москвы»")
+                                      << false;
+        QTest::newRow("longest title") << "QRLabel135" << longest(u"Бюро судебно-медицинской экспертизы") << false;
+        QTest::newRow("estimate") << "QRLabAge" << u16(u"53,32") << true;
+        QTest::newRow("age typed by hand")
+            << "QRLabAge"
+            << u16(u"45 ± 5 лет: по степени стертости эмали и дентина зубов верхней и нижней челюсти, с учетом пломб.")
+            << false;
+    }
+
+    // A filled-in text that fits keeps its design line exactly; one that does not is
+    // wrapped, smaller if need be, inside the margins and clear of everything else on the
+    // page, every character of it kept.
+    void filledTextsStayOnThePage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(bool, fits);
+        ChartPage fresh;
+        auto *label = fresh.findChild<ReportLabel *>(name);
+        QVERIFY(label);
+        label->setCaption(caption);
+        const printout::PreparedPage page = *fresh.prepare();
+        const qsizetype index = components::ownedComponents(&fresh).indexOf(label);
+        const printout::PageItem &item = page.items.at(index);
+        QVERIFY(fresh.textsNotFitting().isEmpty());
+
+        if (fits) {
+            QCOMPARE(item.text, caption);
+            QCOMPARE(item.box, pxToMm(label->box()));
+            QCOMPARE(item.font.pointSize, label->font().pointSizeF());
+            return;
+        }
+        static const QRegularExpression blanks(QStringLiteral("\\s"));
+        QCOMPARE(QString(item.text).remove(blanks), QString(caption).remove(blanks));
+        QVERIFY(item.font.pointSize >= printout::SmallestPointSize);
+        QVERIFY(item.font.pointSize <= label->font().pointSizeF());
+        const QRectF printable = QRectF(10, 10, 215.9 - 20, 279.4 - 20).adjusted(-1e-6, -1e-6, 1e-6, 1e-6);
+        QVERIFY2(printable.contains(item.box), qPrintable(QStringLiteral("%1,%2 %3x%4 mm")
+                                                               .arg(item.box.left())
+                                                               .arg(item.box.top())
+                                                               .arg(item.box.width())
+                                                               .arg(item.box.height())));
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            const QRectF shared = page.items[i].box.intersected(item.box);
+            if (i != index && page.items[i].kind != printout::ItemKind::Rectangle)
+                QVERIFY2(shared.width() * shared.height() < 1e-6,
+                         qPrintable(components::ownedComponents(&fresh).at(i)->objectName()));
+        }
+        // The wrapped text still lies under its design line's start.
+        if (label->alignment() & Qt::AlignHCenter)
+            QVERIFY(qAbs(item.box.center().x() - 398.5 * MmPerPx) < 0.01);
+        else
+            QCOMPARE(item.box.left(), label->box().left() * MmPerPx);
+    }
+
+    // A text too long for any size the page allows is still printed whole, smallest, and
+    // the page names it as not fitting.
+    void textTooLongForThePageIsNamed()
+    {
+        ChartPage fresh;
+        const QString age = QString(u16(u"сорок пять лет ")).repeated(60);
+        fresh.ageLabel()->setCaption(age);
+        const printout::PreparedPage page = *fresh.prepare();
+        QCOMPARE(fresh.textsNotFitting(), QStringList{age});
+        const printout::PageItem &item = page.items.at(components::ownedComponents(&fresh).indexOf(fresh.ageLabel()));
+        QCOMPARE(item.font.pointSize, printout::SmallestPointSize);
+        QCOMPARE(QString(item.text).remove(u'\n').remove(u' '), QString(age).remove(u' '));
+        fresh.ageLabel()->setCaption(QStringLiteral("45"));
+        fresh.prepare();
+        QCOMPARE(fresh.textsNotFitting(), QStringList());
     }
 
     void preparedPageIsASnapshot()

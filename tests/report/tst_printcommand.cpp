@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QProgressBar>
 #include <QScreen>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include "autosizelabel.h"
@@ -260,6 +261,170 @@ private slots:
                      qPrintable(w.text));
     }
 
+    void longTextsPrintWhole_data()
+    {
+        const auto longest = [](const char16_t *word) {
+            QString text;
+            while (text.size() < 259)
+                text += u16(word) + u' ';
+            return text.left(259).trimmed();
+        };
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expert");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("a bureau's title and a double name")
+            << u16(u"ГБУЗ «Бюро судебно-медицинской экспертизы Департамента здравоохранения города Москвы»")
+            << u16(u"Константинопольская-Старомонастырская А.В.")
+            << u16(u"45 ± 5 лет: по степени стертости эмали и дентина зубов верхней и нижней челюсти, с учетом пломб.");
+        QTest::newRow("the longest the settings allow")
+            << longest(u"Бюро судебно-медицинской экспертизы") << longest(u"Сидоров, С.С. \"старший\"")
+            << u16(u"53,32");
+    }
+
+    // The title, the expert and an age typed by hand, each longer than its line: the PDF
+    // holds every character of each, in order, inside the margins.
+    void longTextsPrintWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expert);
+        QFETCH(QString, age);
+        storeTitle(title);
+        window->expertBox()->setEditText(expert);
+        window->ageField()->setText(age);
+        QStringList notFitting{QStringLiteral("<not shown>")};
+        const QString pdfName = work.filePath(QStringLiteral("long.pdf"));
+        onPreview = [&](ReportPreview *preview) {
+            notFitting = {preview->notFittingText()};
+            QCOMPARE(preview->saveAs(pdfName, ReportPreview::SaveFormat::Pdf), QString());
+            preview->close();
+        };
+        const printout::PreparedPage page = print();
+        QCOMPARE(notFitting, QStringList{QString()});
+        QCOMPARE(messages, QStringList());
+
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
+        const PdfWords pdf = readPdfWords(pdfName);
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        static const QRegularExpression blanks(QStringLiteral("\\s"));
+        for (const QString &text : {title, expert, age}) {
+            const auto item = std::find_if(page.items.begin(), page.items.end(), [&](const printout::PageItem &i) {
+                return QString(i.text).remove(blanks) == QString(text).remove(blanks);
+            });
+            QVERIFY2(item != page.items.end(), qPrintable(text));
+            QList<Word> inside;
+            for (const Word &w : pdf.words)
+                if (item->box.adjusted(-1, -1, 1, 1).contains(QRectF(w.left, w.top, w.right - w.left, w.bottom - w.top)))
+                    inside.append(w);
+            std::stable_sort(inside.begin(), inside.end(), [](const Word &a, const Word &b) {
+                return qAbs(a.top - b.top) > 0.5 ? a.top < b.top : a.left < b.left;
+            });
+            QString printed, where;
+            for (const Word &w : inside) {
+                printed += w.text;
+                where += QStringLiteral("%1 (%2, %3-%4) ").arg(w.text).arg(w.left).arg(w.top).arg(w.bottom);
+            }
+            QVERIFY2(printed == QString(text).remove(blanks), qPrintable(where));
+        }
+        for (const Word &w : pdf.words)
+            QVERIFY2(w.left >= 10 && w.right <= 215.9 - 10 && w.top >= 10 && w.bottom <= 279.4 - 10,
+                     qPrintable(w.text));
+    }
+
+    // A text too long for the page even in the smallest size: the preview names it, and
+    // says so again before it saves.
+    void textNotFittingIsToldBeforeSaving()
+    {
+        const QString age = QString(u16(u"сорок пять лет ")).repeated(60).trimmed();
+        window->ageField()->setText(age);
+        const QString pdfName = work.filePath(QStringLiteral("crowded.pdf"));
+        ReportPreview::setFileNameHook([&](bool) { return pdfName; });
+        QString shownInPreview;
+        onPreview = [&](ReportPreview *preview) {
+            shownInPreview = preview->notFittingText();
+            QCOMPARE(preview->save(), QString());
+            preview->close();
+        };
+        print();
+        ReportPreview::setFileNameHook({});
+        QVERIFY2(shownInPreview.contains(age), qPrintable(shownInPreview));
+        QCOMPARE(messages, QStringList{shownInPreview});
+        QVERIFY(QFile::exists(pdfName));
+    }
+
+    void saveTarget_data()
+    {
+        using Format = ReportPreview::SaveFormat;
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<Format>("type");
+        QTest::addColumn<QString>("written"); // empty: nothing is written
+        QTest::addColumn<Format>("format");
+        QTest::newRow("no extension, PDF chosen") << "page" << Format::Pdf << "page.pdf" << Format::Pdf;
+        QTest::newRow("no extension, text chosen") << "page" << Format::Text << "page.txt" << Format::Text;
+        QTest::newRow("no extension, page file chosen") << "page" << Format::PageFile << "page.qrp" << Format::PageFile;
+        QTest::newRow("the extension decides") << "page.TXT" << Format::Pdf << "page.TXT" << Format::Text;
+        QTest::newRow("page file by extension") << "page.qrp" << Format::Text << "page.qrp" << Format::PageFile;
+        QTest::newRow("a folder's dot is no extension") << "/tmp/v1.2/page" << Format::Pdf << "/tmp/v1.2/page.pdf"
+                                                        << Format::Pdf;
+        QTest::newRow("a name ending in a full stop") << u16(u"Иванов А.В.") << Format::Pdf << u16(u"Иванов А.В..pdf")
+                                                      << Format::Pdf;
+        QTest::newRow("an extension not written") << "x.doc" << Format::Pdf << "" << Format::Pdf;
+        QTest::newRow("an initial") << u16(u"Иванов.И") << Format::Text << "" << Format::Text;
+    }
+
+    void saveTarget()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(ReportPreview::SaveFormat, type);
+        QFETCH(QString, written);
+        QFETCH(ReportPreview::SaveFormat, format);
+        const ReportPreview::SaveTarget target = ReportPreview::saveTarget(chosen, type);
+        QCOMPARE(target.fileName, written);
+        QCOMPARE(int(target.format), int(format));
+        QCOMPARE(target.error.isEmpty(), !written.isEmpty());
+        if (written.isEmpty())
+            QVERIFY2(target.error.contains(chosen), qPrintable(target.error));
+    }
+
+    // Save with a name the preview cannot write says so and leaves no file behind; a name
+    // without an extension is saved as the type chosen.
+    void saveRefusesAnUnknownExtension()
+    {
+        const QString refused = work.filePath(QStringLiteral("x.doc"));
+        const QString bare = work.filePath(QStringLiteral("bare"));
+        QStringList names{refused, bare};
+        ReportPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
+        QString error;
+        onPreview = [&](ReportPreview *preview) {
+            error = preview->save();
+            QCOMPARE(preview->save(), QString());
+            preview->close();
+        };
+        print();
+        ReportPreview::setFileNameHook({});
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(messages, QStringList{error});
+        QVERIFY(!QFile::exists(refused));
+        QFile pdf(bare + QStringLiteral(".pdf"));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+    }
+
+    // A message of the preview names the program, whatever the report's title; the
+    // preview keeps the report's title as its own caption.
+    void messagesAreCaptionedWithTheProgramTitle()
+    {
+        QString caption, previewCaption;
+        onPreview = [&](ReportPreview *preview) {
+            caption = preview->messageBox(QStringLiteral("text"))->windowTitle();
+            previewCaption = preview->windowTitle();
+            preview->close();
+        };
+        print();
+        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(previewCaption, QString());
+    }
+
     // Before the first mark: every cell prints nothing, the age its design text "0", and
     // the expert the list's first entry.
     void chartWithoutMarks()
@@ -305,7 +470,7 @@ private slots:
     {
         QTest::addColumn<QString>("age");
         QTest::addColumn<QString>("expert");
-        QTest::newRow("typed over the estimate") << u16(u"около 40 лет") << u16(u"Петров П.П. (стажёр)");
+        QTest::newRow("typed over the estimate") << u16(u"около 40 лет") << u16(u"Петров (стажёр)");
         QTest::newRow("blanks kept") << QStringLiteral("  41.5 ") << QStringLiteral(" A ");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("markup stays text") << QStringLiteral("<b>7</b>") << QStringLiteral("&amp; <i>x</i>");

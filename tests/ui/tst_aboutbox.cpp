@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
 #include <QScreen>
@@ -10,6 +11,7 @@
 #include "aboutbox.h"
 #include "autosizelabel.h"
 #include "picturewidget.h"
+#include "focustesting.h"
 #include "testsupport.h"
 
 // The About box: its layout, and how it opens, closes and keeps its place.
@@ -166,6 +168,39 @@ private slots:
         QVERIFY(!ok->icon().isNull());
         const QImage tick = ok->icon().pixmap(16, 16).toImage();
         QCOMPARE(qAlpha(tick.pixel(0, 15)), 0);
+    }
+
+    // The version under the author line, inside the panel, clear of the design's controls.
+    void version()
+    {
+        auto *label = control<QLabel>("versionLabel");
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Версия ") + QStringLiteral(QUARNELIS_VERSION));
+        const QRect author = control("authorNames")->geometry();
+        QVERIFY(label->geometry().top() >= author.bottom());
+        QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+        QVERIFY(!label->geometry().intersects(control("programPicture")->geometry()));
+    }
+
+    // OK with the focus stands out from OK without it by 3:1 over at least a 2-pixel ring.
+    void okFocusIsUnmistakable()
+    {
+        showBox();
+        auto *ok = control<QPushButton>("okButton");
+        QTRY_VERIFY(ok->hasFocus());
+        const QImage focused = ok->grab().toImage();
+        ok->clearFocus();
+        QTRY_VERIFY(!ok->hasFocus());
+        const QImage unfocused = ok->grab().toImage();
+        const int changed = focustesting::changedPixels(unfocused, focused);
+        QVERIFY2(changed >= focustesting::twoPixelPerimeter(ok->size()),
+                 qPrintable(QStringLiteral("%1 pixels change by 3:1").arg(changed)));
+        ok->setFocus();
+        QTRY_VERIFY(ok->hasFocus());
+        QDir().mkpath(screenshotDir());
+        focused.save(QDir(screenshotDir()).filePath(QStringLiteral("about-ok-focused.png")));
+        box->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("about-box.png")));
     }
 
     void closing_data()

@@ -3,8 +3,10 @@
 #include "chartwindowtesting.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 
 #include "ageestimate.h"
@@ -54,6 +56,37 @@ private slots:
     {
         window.reset();
         page.reset();
+    }
+
+    // The expert list opens wide enough to show every name whole; the box keeps its size.
+    void expertListShowsWholeNames()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("Velkor"))));
+        QFile file(config.filePath(QStringLiteral("Velkor/Quarnelis.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(u16(u"[General]\nName1=Иванов И.И.\nName2=Сидоров, С.С. \"старший\"\n"
+                       u"Name3=Константинопольская-Старомонастырская А.В.\n").toUtf8());
+        file.close();
+        qputenv("XDG_CONFIG_DIRS", config.path().toUtf8());
+        window.reset();
+        QVERIFY(testsupport::openChartWindow(page, window));
+        QComboBox *box = window->expertBox();
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->size(), QSize(113, 24));
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int row = 0; row < box->count(); ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QVERIFY2(view->visualRect(index).width() >= view->sizeHintForIndex(index).width(),
+                     qPrintable(QStringLiteral("%1: %2 px of %3").arg(box->itemText(row))
+                                    .arg(view->visualRect(index).width())
+                                    .arg(view->sizeHintForIndex(index).width())));
+            QVERIFY(view->viewport()->rect().contains(view->visualRect(index)));
+        }
+        box->hidePopup();
+        QCOMPARE(box->size(), QSize(113, 24));
     }
 
     void startsBlankWithFocusOnFirstTooth()
