@@ -10,6 +10,7 @@
 // The Wine prefix must be ready (wineboot) and its server running before: the first
 // start in a new prefix takes many seconds, and a server started by a child would hold
 // this process's pipes.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -281,12 +282,13 @@ Stats measureMarking(Window &w, int presses)
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
+        const QKeyCombination key = w.window.findChild<QAction *>(QLatin1StringView(command.action))->shortcut()[0];
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClick(target, Qt::Key(command.key));
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
         const double elapsed = clock.nsecsElapsed() / 1e3;
         if (cell->caption() == before || age->text().isEmpty()) {
-            std::printf("  marking: the key %s did not act\n", qPrintable(QKeySequence(command.key).toString()));
+            std::printf("  marking: the key %s did not act\n", qPrintable(QKeySequence(key).toString()));
             return {};
         }
         us.push_back(elapsed);

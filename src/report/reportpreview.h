@@ -104,4 +104,10 @@ private:
     PageView *m_view = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
+    QAction *m_first = nullptr;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_save = nullptr;
 };

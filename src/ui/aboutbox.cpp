@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "transparentcolour.h"
 #include "ui_aboutbox.h"
 #include "windowdesign.h"
 
@@ -49,12 +50,8 @@ AboutBox::AboutBox(QWidget *parent)
     // The OK glyph holds the normal and the disabled image; its bottom-left colour is left out.
     const QImage glyph(QStringLiteral(":/pictures/glyph_ok.bmp"));
     if (!glyph.isNull()) {
-        QImage normal = glyph.copy(0, 0, glyph.height(), glyph.height()).convertToFormat(QImage::Format_ARGB32);
-        const QRgb key = glyph.pixel(0, glyph.height() - 1);
-        for (int y = 0; y < normal.height(); ++y)
-            for (int x = 0; x < normal.width(); ++x)
-                if (normal.pixel(x, y) == key)
-                    normal.setPixel(x, y, 0);
+        const QImage normal = components::withTransparentColour(glyph.copy(0, 0, glyph.height(), glyph.height()),
+                                                                components::transparentColour(glyph));
         m_ui->okButton->setIcon(QIcon(QPixmap::fromImage(normal)));
         m_ui->okButton->setIconSize(normal.size());
     }
