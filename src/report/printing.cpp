@@ -1,5 +1,6 @@
 #include "printing.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>

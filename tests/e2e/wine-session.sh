@@ -118,13 +118,6 @@ save_dialog_shown() {
 save_dialog_gone() {
     ! viewable "$dialog"
 }
-file_settled() {
-    local before
-    [ -s "$1" ] || return 1
-    before=$(stat -c %s "$1")
-    sleep 0.3
-    [ "$(stat -c %s "$1")" = "$before" ]
-}
 pdf="$E2E_TMP/page.pdf"
 press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
 wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
@@ -132,7 +125,7 @@ shot save-dialog
 xdotool type --delay 5 "$(winepath -w "$pdf")"
 keys Return
 wait_until 30 save_dialog_gone || fail "the save dialog did not close"
-wait_until 30 file_settled "$pdf" || fail "the page was not saved to $pdf"
+wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
 
 # The page holds the registry's title, the marks, the age and the chosen expert, in the
 # places the page design gives them (millimetres from the top left corner; 1 px of the

@@ -76,12 +76,27 @@ start_program() {
     APP_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
         || fail "the main window did not appear"
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-    sleep 0.3
+    activate "$WINDOW"
 }
 
 is_active() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# Activates a window and waits until it has the keyboard.
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    wait_until 10 is_active "$1" || fail "the window $1 did not get the keyboard"
+}
+
+# Whether a saved page is whole: a text or page file is written aside and renamed, so it
+# is whole once it is there; a PDF is whole once it ends with its end-of-file marker.
+file_complete() {
+    [ -s "$1" ] || return 1
+    case $1 in
+    *.pdf) tail -c 32 "$1" | grep -q '%%EOF' ;;
+    *) true ;;
+    esac
 }
 
 # Whether the program shows the window with this id.
@@ -108,7 +123,7 @@ preview_shown() {
 
 # Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
 open_preview() {
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    activate "$WINDOW"
     xdotool mousemove --window "$WINDOW" 156 43 click 1
     wait_until 30 preview_shown || fail "no preview window"
 }
@@ -127,7 +142,9 @@ press_in_preview_until() {
     done
 }
 
-# Presses keys in the program's window; "Tab*18" repeats a key.
+# Presses keys in the program's window; "Tab*18" repeats a key. The program takes them
+# in the order they are sent, after everything sent before; what they do is waited for
+# where it is checked.
 keys() {
     local key count
     for key in "$@"; do
@@ -138,7 +155,6 @@ keys() {
         fi
         xdotool key --delay 15 --repeat "$count" --clearmodifiers "$key"
     done
-    sleep 0.15
 }
 
 # The text of the focused edit field, read through the clipboard. The clipboard is
