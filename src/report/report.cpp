@@ -83,7 +83,7 @@ std::optional<printout::PreparedPage> Report::prepare()
 {
     if (m_preparing)
         return std::nullopt;
-    const QScopedValueRollback preparing(m_preparing, true);
+    const QScopedValueRollback busy(m_preparing, true);
     return prepareWithProgress({});
 }
 

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "transparentcolour.h"
+#include "glyphbutton.h"
 #include "ui_aboutbox.h"
 #include "windowdesign.h"
 
@@ -47,11 +47,10 @@ AboutBox::AboutBox(QWidget *parent)
     }
     m_ui->programPicture->setPicture(QPixmap(QStringLiteral(":/pictures/about.bmp")));
 
-    // The OK glyph holds the normal and the disabled image; its bottom-left colour is left out.
+    // The OK glyph holds the normal and the disabled image, as a speed button's does.
     const QImage glyph(QStringLiteral(":/pictures/glyph_ok.bmp"));
     if (!glyph.isNull()) {
-        const QImage normal = components::withTransparentColour(glyph.copy(0, 0, glyph.height(), glyph.height()),
-                                                                components::transparentColour(glyph));
+        const QImage normal = components::splitGlyph(glyph).normal;
         m_ui->okButton->setIcon(QIcon(QPixmap::fromImage(normal)));
         m_ui->okButton->setIconSize(normal.size());
     }
