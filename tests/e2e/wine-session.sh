@@ -84,7 +84,6 @@ maximised() {
 }
 wait_until 10 maximised "$PREVIEW" || fail "the preview is not maximised: $(xprop -id "$PREVIEW" _NET_WM_STATE)"
 echo "ok - preview open and maximised"
-sleep 1
 shot preview
 
 # The main window still takes marks while the preview is open: Ins on tooth 30 takes
@@ -98,8 +97,8 @@ keys "shift+Tab*2" Insert "Tab*2"
 expect_eq "age after Ins twice with the preview open" "$(copied_text)" "53,32"
 
 # The expert list: the registry's names, in order, the first one chosen.
+# The click reaches the program before the keys that read the field, as X sends both in order.
 xdotool mousemove --window "$WINDOW" 170 518 click 1
-sleep 0.3
 expect_eq "expert 1" "$(copied_text)" "Смирнова, А.В."
 keys Down
 expect_eq "expert 2" "$(copied_text)" "Орлов Д.К."
