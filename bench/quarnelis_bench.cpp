@@ -309,12 +309,15 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
 {
     // A full chart: every tooth with a status, a filling and caries.
     const auto &commands = chart::markCommands();
+    const auto rowCommand = [&commands](int row) -> const chart::MarkCommand & {
+        return *std::find_if(commands.begin(), commands.end(), [row](const chart::MarkCommand &c) { return c.row == row; });
+    };
     for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
         auto *button = w.window.findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
         QTest::mouseClick(button, Qt::LeftButton);
         w.window.runMarkCommand(commands[size_t(tooth % 10)]);
-        w.window.runMarkCommand(commands[10]);
-        w.window.runMarkCommand(commands[11]);
+        w.window.runMarkCommand(rowCommand(chart::FillingRow));
+        w.window.runMarkCommand(rowCommand(chart::CariesRow));
     }
 
     PageResult result;
