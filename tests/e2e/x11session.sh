@@ -158,13 +158,18 @@ keys() {
 }
 
 # The text of the focused edit field, read through the clipboard. The clipboard is
-# emptied first and then read until the program has answered Ctrl+C, so a slow
-# answer is never taken for an empty field (the fields read here are never empty).
+# emptied first, and Ctrl+C pressed only once it is empty, so that the emptying never
+# comes after the program's copy; then it is read until the program has answered, so
+# a slow answer is never taken for an empty field (the fields read here are never empty).
 clipboard_filled() {
     [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
 }
+clipboard_empty() {
+    ! clipboard_filled
+}
 copied_text() {
     printf '' | xclip -selection clipboard >/dev/null 2>&1
+    wait_until 10 clipboard_empty || fail "the clipboard could not be emptied"
     keys "ctrl+$KEY_A" "ctrl+$KEY_C"
     wait_until 20 clipboard_filled || true
     xclip -o -selection clipboard 2>/dev/null || true
