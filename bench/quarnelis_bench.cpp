@@ -10,6 +10,7 @@
 // The Wine prefix must be ready (wineboot) and its server running before: the first
 // start in a new prefix takes many seconds, and a server started by a child would hold
 // this process's pipes.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -282,12 +283,13 @@ Stats measureMarking(Window &w, int presses)
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
+        const QKeyCombination key = w.window.findChild<QAction *>(QLatin1StringView(command.action))->shortcut()[0];
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClick(target, Qt::Key(command.key));
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
         const double elapsed = clock.nsecsElapsed() / 1e3;
         if (cell->caption() == before || age->text().isEmpty()) {
-            std::printf("  marking: the key %s did not act\n", qPrintable(QKeySequence(command.key).toString()));
+            std::printf("  marking: the key %s did not act\n", qPrintable(QKeySequence(key).toString()));
             return {};
         }
         us.push_back(elapsed);
@@ -352,12 +354,15 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
 {
     // A full chart: every tooth with a status, a filling and caries.
     const auto &commands = chart::markCommands();
+    const auto rowCommand = [&commands](int row) -> const chart::MarkCommand & {
+        return *std::find_if(commands.begin(), commands.end(), [row](const chart::MarkCommand &c) { return c.row == row; });
+    };
     for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
         auto *button = w.window.findChild<FocusButton *>(QStringLiteral("tooth%1").arg(chart::fdiNumber(tooth)));
         QTest::mouseClick(button, Qt::LeftButton);
         w.window.runMarkCommand(commands[size_t(tooth % 10)]);
-        w.window.runMarkCommand(commands[10]);
-        w.window.runMarkCommand(commands[11]);
+        w.window.runMarkCommand(rowCommand(chart::FillingRow));
+        w.window.runMarkCommand(rowCommand(chart::CariesRow));
     }
 
     PageResult result;

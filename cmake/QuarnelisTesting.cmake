@@ -34,7 +34,7 @@ function(quarnelis_add_test name)
         add_test(NAME ${name} COMMAND ${name})
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${QUARNELIS_TEST_ENV};QUARNELIS_TESTING=1;${ARG_ENV}"
+        ENVIRONMENT "${QUARNELIS_TEST_ENV};${ARG_ENV}"
         TIMEOUT 120)
     if(WIN32 AND CMAKE_CROSSCOMPILING)
         # Every window made under Wine costs about a second.

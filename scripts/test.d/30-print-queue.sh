@@ -8,7 +8,7 @@ source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/print.txt"
 
 queue=QuarnelisPDF
-test_binary="$BUILD_DIR/tests/report/tst_printcommand"
+test_binary="$BUILD_DIR/tests/ui/tst_printcommand"
 [ -x "$test_binary" ] || { echo "print queue: FAILED, $test_binary is not built"; exit 1; }
 
 started_cupsd=

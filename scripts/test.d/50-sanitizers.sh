@@ -3,7 +3,8 @@
 # directory of its own and runs the full CTest suite there. Any report of either
 # sanitizer, a leak of our own code included, fails the test that raised it. Only leaks
 # inside system libraries that keep a cache until the process ends are suppressed, by
-# scripts/lsan.supp.
+# scripts/lsan.supp. It is the one build with assertions on: a Debug build, so that
+# Q_ASSERT, and the bounds checks Qt's own headers make with it, run here.
 source "$(dirname "$0")/../common.sh"
 
 dir=${SANITIZER_BUILD_DIR:-$BUILD_DIR-asan}
@@ -12,7 +13,7 @@ flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitiz
 
 started=$(date +%s)
 mkdir -p "$dir"
-if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE= -DQUARNELIS_BUILD_TESTS=ON \
+if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNELIS_BUILD_TESTS=ON \
         -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         >"$log" 2>&1 ||
     ! cmake --build "$dir" --parallel "$(nproc)" >>"$log" 2>&1; then

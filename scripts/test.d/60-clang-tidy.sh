@@ -9,11 +9,15 @@ dir=${TIDY_BUILD_DIR:-$BUILD_DIR-tidy}
 log="$dir/clang-tidy.log"
 started=$(date +%s)
 mkdir -p "$dir"
+# Every target's moc and uic step, as the build files name them: a new library needs no
+# change here.
+autogen_targets() {
+    ninja -C "$dir" -t targets all | sed -n 's/^\([A-Za-z0-9_]*_autogen\): phony$/\1/p'
+}
 if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
         -DQUARNELIS_BUILD_TESTS=OFF >"$log" 2>&1 ||
-    ! cmake --build "$dir" --target quarnelis_components_autogen quarnelis_settings_autogen \
-        quarnelis_chart_autogen quarnelis_report_autogen quarnelis_ui_autogen quarnelis_app_autogen \
-        quarnelis_autogen >>"$log" 2>&1; then
+    ! targets=$(autogen_targets) || [ -z "$targets" ] ||
+    ! cmake --build "$dir" --target $targets >>"$log" 2>&1; then
     tail -n 30 "$log"
     echo "clang-tidy: FAILED to configure, see $log"
     exit 1

@@ -5,7 +5,7 @@
 # copyright file and the changelog of this version, the example settings file, and
 # that the packaged program starts with those settings.
 source "$(dirname "$0")/../common.sh"
-ensure_packages "$ROOT/scripts/deps/proof.txt"
+ensure_packages "$ROOT/scripts/deps/proof.txt" "$ROOT/scripts/deps/test.txt"
 
 fail() {
     echo "package: FAILED, $*"
@@ -78,19 +78,21 @@ example="$doc/Quarnelis.conf.example"
 [ -f "$example" ] || fail "no example settings file"
 [ ! -e "$root/etc" ] || fail "the package must not install anything under /etc"
 
-# The packaged program with the example settings: it must start and keep running.
-mkdir -p "$dir/config/Velkor" "$dir/runtime"
-chmod 700 "$dir/runtime"
+# The packaged program with the example settings, on a display of its own: its main
+# window must appear, and Alt+X must end it with exit code 0.
+mkdir -p "$dir/config/Velkor"
 cp "$example" "$dir/config/Velkor/Quarnelis.conf"
-QT_QPA_PLATFORM=offscreen XDG_CONFIG_DIRS="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" \
-    "$root/usr/bin/quarnelis" >"$dir/run.log" 2>&1 &
-pid=$!
-sleep 3
-if ! kill -0 $pid 2>/dev/null; then
-    wait $pid || true
-    cat "$dir/run.log"
-    fail "the packaged program did not keep running"
-fi
-kill $pid
-wait $pid 2>/dev/null || true
+source "$ROOT/tests/e2e/x11session.sh"
+fail() {
+    echo "package: FAILED, $*"
+    [ ! -s "$E2E_TMP/program.log" ] || tail -n 30 "$E2E_TMP/program.log"
+    exit 1
+}
+export LC_ALL=C.UTF-8 XDG_CONFIG_DIRS="$dir/config"
+QUARNELIS="$root/usr/bin/quarnelis"
+start_x
+start_program
+keys "alt+$KEY_X"
+expect_exit_zero >/dev/null
+echo "package: the packaged program showed its window and ended with exit code 0"
 echo "package: passed, $(basename "$deb") ($(stat -c %s "$deb") bytes), depends on: $depends"

@@ -2,10 +2,8 @@
 
 #include <array>
 
-#include <QLatin1StringView>
+#include <QObject>
 #include <QStringView>
-
-#include "component.h"
 
 // The numbering of the chart: 32 teeth in four quadrants of eight positions, three cells a tooth.
 namespace chart {
@@ -39,17 +37,16 @@ int captionNumber(QStringView caption);
 template <typename Label>
 using CellTable = std::array<Label *, CellCount>;
 
-// Binds the cell labels the owner holds: labels of exactly the class `className`
-// whose tag is not -1, placed by tag and by the row their design caption names.
-// A later label on the same slot replaces an earlier one; a label whose tag or row
-// falls outside the table is left out.
+// Binds the cell labels the owner holds: labels of exactly the class `Label` (not of
+// one derived from it) whose tag is not -1, placed by tag and by the row their design
+// caption names. A later label on the same slot replaces an earlier one; a label whose
+// tag or row falls outside the table is left out.
 template <typename Label>
-void bindCells(const QObject *owner, QLatin1StringView className, CellTable<Label> &table)
+void bindCells(const QObject *owner, CellTable<Label> &table)
 {
-    for (QObject *component : components::ownedComponents(owner)) {
-        if (!components::classNameIs(component, className))
+    for (Label *label : owner->findChildren<Label *>()) {
+        if (label->metaObject() != &Label::staticMetaObject)
             continue;
-        auto *label = static_cast<Label *>(component);
         const int tag = label->tag();
         if (tag == -1)
             continue;

@@ -2,23 +2,20 @@
 
 #include <array>
 
-#include <QKeySequence>
 #include <QString>
 #include <QStringView>
 
 namespace chart {
 
-// One marking command: the code it toggles, the cell row it acts on, and the three
-// controls that run it (menu item, its shortcut key, and the speed button).
+// One marking command: the code it toggles, the cell row it acts on, and the two
+// controls that run it. The menu item carries the shortcut key; the window's form gives
+// both controls their captions and the key.
 struct MarkCommand {
     const char *id;          // what the command marks: "wearA", "greyCrown", "caries" ...
     QStringView code;
     int row;
     const char *action;      // object name of the menu item
-    QStringView menuCaption;
-    int key;                 // Qt::Key of the shortcut
     const char *button;      // object name of the speed button
-    QStringView buttonCaption;
 };
 
 // The thirteen commands in the order of the "Редактирование" menu.

@@ -14,9 +14,8 @@ void ClientArea::realign()
 {
     QList<QWidget *> top;
     QWidget *client = nullptr;
-    for (QObject *child : children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow())
+    for (QWidget *widget : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget->isWindow())
             continue;
         const QString dock = widget->property("dock").toString();
         if (dock == u"top")

@@ -4,27 +4,15 @@
 #include <QStyleOptionToolButton>
 #include <qdrawutil.h>
 
-namespace components {
+#include "transparentcolour.h"
 
-namespace {
-QImage withTransparentColour(const QImage &image, QRgb key)
-{
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if ((line[x] & 0xFFFFFFu) == (key & 0xFFFFFFu))
-                line[x] = 0;
-    }
-    return out;
-}
-} // namespace
+namespace components {
 
 GlyphImages splitGlyph(const QImage &glyph)
 {
     if (glyph.isNull())
         return {};
-    const QRgb key = glyph.pixel(0, glyph.height() - 1);
+    const QRgb key = transparentColour(glyph);
     const int side = glyph.height();
     GlyphImages images;
     if (glyph.width() >= 2 * side) {

@@ -1,7 +1,8 @@
 #include "picturewidget.h"
 
-#include <QBitmap>
 #include <QPainter>
+
+#include "transparentcolour.h"
 
 PictureWidget::PictureWidget(QWidget *parent)
     : QWidget(parent)
@@ -23,12 +24,9 @@ void PictureWidget::setTransparent(bool on)
 
 void PictureWidget::prepare()
 {
-    m_shown = m_picture;
-    if (m_transparent && !m_picture.isNull()) {
-        const QImage image = m_picture.toImage();
-        const QColor key = image.pixelColor(0, image.height() - 1);
-        m_shown.setMask(QBitmap::fromImage(image.createMaskFromColor(key.rgb(), Qt::MaskInColor)));
-    }
+    m_shown = m_transparent && !m_picture.isNull()
+        ? QPixmap::fromImage(components::withTransparentColour(m_picture.toImage()))
+        : m_picture;
     update();
 }
 

@@ -19,9 +19,8 @@ QWidget *SplitterBar::controlAbove() const
     QWidget *best = nullptr;
     if (!parentWidget())
         return nullptr;
-    for (QObject *child : parentWidget()->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget == this || widget->property("dock").toString() != u"top")
+    for (QWidget *widget : parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (widget == this || widget->property("dock").toString() != u"top")
             continue;
         if (widget->geometry().bottom() + 1 <= y() && (!best || widget->y() > best->y()))
             best = widget;

@@ -16,8 +16,8 @@ void ToolBand::setBitmap(const QPixmap &bitmap)
 
 void ToolBand::fitBand()
 {
-    for (QObject *child : children())
-        if (auto *widget = qobject_cast<QWidget *>(child); widget && !widget->isWindow())
+    for (QWidget *widget : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!widget->isWindow())
             widget->resize(std::max(0, width() - GripRoom - EndRoom), widget->height());
 }
 

@@ -1,5 +1,6 @@
 #include "pagefile.h"
 
+#include <QFile>
 #include <QtEndian>
 
 #include <QStringDecoder>
@@ -7,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+
+#include "printing.h"
 
 namespace printout {
 
@@ -314,6 +317,31 @@ PageFileResult loadPageFile(const QByteArray &data)
     if (error != PageFileError::None)
         return {error, {}};
     return {PageFileError::None, std::move(pages)};
+}
+
+QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
+{
+    const std::optional<QByteArray> bytes = savePageFile(pages);
+    if (!bytes)
+        return QStringLiteral("Страница не укладывается в формат файла страницы.");
+    return saveFileBytes(fileName, *bytes);
+}
+
+PageFileResult readPageFile(const QString &fileName, QString *ioError)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *ioError = file.errorString();
+        return {PageFileError::NotAPageFile, {}};
+    }
+    // Read one byte more than allowed, so an oversized file is known without reading it all.
+    const QByteArray data = file.read(PageFileMaxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *ioError = file.errorString();
+        return {PageFileError::NotAPageFile, {}};
+    }
+    ioError->clear();
+    return loadPageFile(data);
 }
 
 } // namespace printout

@@ -80,4 +80,10 @@ quint32 pageFileChecksum(QByteArrayView bytes);
 // Reads pages from a file's bytes; touches nothing but the bytes it is given.
 PageFileResult loadPageFile(const QByteArray &data);
 
+// Returns what failed, or the empty text when all went well.
+QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages);
+
+// Reads a page file, refusing one larger than the format allows before reading it whole.
+PageFileResult readPageFile(const QString &fileName, QString *ioError);
+
 } // namespace printout

@@ -21,7 +21,9 @@ QPageSize pageSizeOf(const PreparedPage &page)
     return QPageSize(page.paper, QPageSize::Millimeter);
 }
 
-QString saveBytes(const QString &fileName, const QByteArray &bytes)
+} // namespace
+
+QString saveFileBytes(const QString &fileName, const QByteArray &bytes)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -30,8 +32,6 @@ QString saveBytes(const QString &fileName, const QByteArray &bytes)
         return file.errorString();
     return {};
 }
-
-} // namespace
 
 void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
 {
@@ -170,32 +170,7 @@ QString writeText(const QString &fileName, const QList<PreparedPage> &pages)
             text += QLatin1Char('\f');
         text += pageText(pages[i]);
     }
-    return saveBytes(fileName, text.toUtf8());
-}
-
-QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
-{
-    const std::optional<QByteArray> bytes = savePageFile(pages);
-    if (!bytes)
-        return QStringLiteral("Страница не укладывается в формат файла страницы.");
-    return saveBytes(fileName, *bytes);
-}
-
-PageFileResult readPageFile(const QString &fileName, QString *ioError)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *ioError = file.errorString();
-        return {PageFileError::NotAPageFile, {}};
-    }
-    // Read one byte more than allowed, so an oversized file is known without reading it all.
-    const QByteArray data = file.read(PageFileMaxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *ioError = file.errorString();
-        return {PageFileError::NotAPageFile, {}};
-    }
-    ioError->clear();
-    return loadPageFile(data);
+    return saveFileBytes(fileName, text.toUtf8());
 }
 
 } // namespace printout

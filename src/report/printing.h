@@ -2,12 +2,12 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QList>
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
 
-#include "pagefile.h"
 #include "preparedpage.h"
 
 class QPrinter;
@@ -45,9 +45,8 @@ using PrintProgress = std::function<bool(int done, int total)>;
 QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress = {});
 QString writePdf(const QString &fileName, const QList<PreparedPage> &pages);
 QString writeText(const QString &fileName, const QList<PreparedPage> &pages);
-QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages);
 
-// Reads a page file, refusing one larger than the format allows before reading it whole.
-PageFileResult readPageFile(const QString &fileName, QString *ioError);
+// Writes the whole file, or leaves what was there before.
+QString saveFileBytes(const QString &fileName, const QByteArray &bytes);
 
 } // namespace printout

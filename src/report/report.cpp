@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <memory>
 
-#include "component.h"
 #include "reportlabel.h"
 #include "reportpreview.h"
 #include "reportshape.h"
@@ -29,23 +30,6 @@ QRectF toMm(const QRectF &designBox)
     const double k = printout::MmPerDesignPixel;
     return {designBox.left() * k, designBox.top() * k, designBox.width() * k, designBox.height() * k};
 }
-
-// Marks a page as being prepared for as long as it lives, however preparing ends.
-class PreparingScope
-{
-public:
-    explicit PreparingScope(bool &flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~PreparingScope() { m_flag = false; }
-    PreparingScope(const PreparingScope &) = delete;
-    PreparingScope &operator=(const PreparingScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 } // namespace
 
 Report::Report(QObject *owner)
@@ -66,7 +50,7 @@ printout::PreparedPage Report::prepareWithProgress(const std::function<void(int,
     m_textsNotFitting.clear();
     page.paper = m_pageSettings.orientation == QPageLayout::Portrait ? m_pageSettings.paper
                                                                      : m_pageSettings.paper.transposed();
-    const QObjectList parts = components::ownedComponents(this);
+    const QObjectList parts = findChildren<QObject *>();
     const int total = int(parts.size());
     QPointer<Report> self(this);
     for (int i = 0; i < total; ++i) {
@@ -110,7 +94,7 @@ std::optional<printout::PreparedPage> Report::prepare()
 {
     if (m_preparing)
         return std::nullopt;
-    PreparingScope scope(m_preparing);
+    const QScopedValueRollback busy(m_preparing, true);
     return prepareWithProgress({});
 }
 
@@ -127,9 +111,13 @@ void Report::showPreview()
     window->setWindowTitle(m_reportTitle);
     window->showFilled();
     window->setPreparing(true);
-    // Not a scope guard: the report may be deleted while events are processed, and then
-    // nothing of it may be touched any more.
+    // Cleared however preparing ends, also when something throws meanwhile; but not when
+    // the report was deleted while events were processed, as nothing of it is left then.
     m_preparing = true;
+    const auto donePreparing = qScopeGuard([self] {
+        if (self)
+            self->m_preparing = false;
+    });
     const printout::PreparedPage page = prepareWithProgress([&](int done, int total) {
         window->setPreparingProgress(done, total);
         emit preparing(done, total);

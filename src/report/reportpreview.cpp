@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "pagefile.h"
 #include "programtitle.h"
 
 namespace {
@@ -66,7 +67,7 @@ public:
         setPalette(p);
     }
 
-    void show(const printout::PreparedPage *page, double dotsPerMm)
+    void showPage(const printout::PreparedPage *page, double dotsPerMm)
     {
         m_page = page;
         m_dotsPerMm = dotsPerMm;
@@ -114,21 +115,21 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), {}), &QAction::triggered, this,
             [this] { setZoom(Zoom::PageWidth); });
     bar->addSeparator();
-    connect(addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home)),
-            &QAction::triggered, this, &ReportPreview::firstPage);
-    connect(addAction(bar, "Previous", QStringLiteral("< Назад"), QKeySequence(Qt::Key_PageUp)), &QAction::triggered,
-            this, &ReportPreview::previousPage);
-    connect(addAction(bar, "Next", QStringLiteral("Вперёд >"), QKeySequence(Qt::Key_PageDown)), &QAction::triggered,
-            this, &ReportPreview::nextPage);
-    connect(addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End)),
-            &QAction::triggered, this, &ReportPreview::lastPage);
+    m_first = addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    connect(m_first, &QAction::triggered, this, &ReportPreview::firstPage);
+    m_previous = addAction(bar, "Previous", QStringLiteral("< Назад"), QKeySequence(Qt::Key_PageUp));
+    connect(m_previous, &QAction::triggered, this, &ReportPreview::previousPage);
+    m_next = addAction(bar, "Next", QStringLiteral("Вперёд >"), QKeySequence(Qt::Key_PageDown));
+    connect(m_next, &QAction::triggered, this, &ReportPreview::nextPage);
+    m_last = addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    connect(m_last, &QAction::triggered, this, &ReportPreview::lastPage);
     bar->addSeparator();
     connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
             &ReportPreview::printerSetup);
-    connect(addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &ReportPreview::print);
-    connect(addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S)),
-            &QAction::triggered, this, &ReportPreview::save);
+    m_print = addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    connect(m_print, &QAction::triggered, this, &ReportPreview::print);
+    m_save = addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_save, &QAction::triggered, this, &ReportPreview::save);
     connect(addAction(bar, "Load", QStringLiteral("Открыть"), QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &ReportPreview::load);
     bar->addSeparator();
@@ -262,14 +263,14 @@ void ReportPreview::setZoom(Zoom zoom)
 void ReportPreview::updateView()
 {
     const printout::PreparedPage *page = m_pages.isEmpty() ? nullptr : &m_pages[m_page];
-    m_view->show(page, dotsPerMm());
+    m_view->showPage(page, dotsPerMm());
     m_status->setText(QStringLiteral("Страница %1 из %2").arg(m_pages.isEmpty() ? 0 : pageNumber()).arg(pageCount()));
-    action("First")->setEnabled(m_page > 0);
-    action("Previous")->setEnabled(m_page > 0);
-    action("Next")->setEnabled(m_page + 1 < pageCount());
-    action("Last")->setEnabled(m_page + 1 < pageCount());
-    action("Print")->setEnabled(!m_pages.isEmpty());
-    action("Save")->setEnabled(!m_pages.isEmpty());
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pageCount());
+    m_last->setEnabled(m_page + 1 < pageCount());
+    m_print->setEnabled(!m_pages.isEmpty());
+    m_save->setEnabled(!m_pages.isEmpty());
 }
 
 void ReportPreview::firstPage()

@@ -128,4 +128,10 @@ private:
     QLabel *m_notFitting = nullptr;
     QStringList m_textsNotFitting;
     QProgressBar *m_progress = nullptr;
+    QAction *m_first = nullptr;
+    QAction *m_previous = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_save = nullptr;
 };

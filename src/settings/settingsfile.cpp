@@ -9,22 +9,6 @@
 namespace settingsfile {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
 // Strict UTF-8: a value that is not valid text is no value at all.
 std::optional<QString> decodeValue(QByteArrayView bytes)
 {
@@ -77,7 +61,7 @@ std::optional<Values> parse(QByteArrayView content)
     bool inGeneral = true;
     while (!content.isEmpty()) {
         const qsizetype newline = content.indexOf('\n');
-        const QByteArrayView line = trimmed(newline < 0 ? content : content.first(newline));
+        const QByteArrayView line = (newline < 0 ? content : content.first(newline)).trimmed();
         content = newline < 0 ? QByteArrayView() : content.sliced(newline + 1);
 
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
@@ -86,7 +70,7 @@ std::optional<Values> parse(QByteArrayView content)
             // A header without its closing bracket opens no section we know, so that
             // what follows it is not taken for general settings.
             inGeneral = line.endsWith(']')
-                && trimmed(line.sliced(1, line.size() - 2)).compare("General", Qt::CaseInsensitive) == 0;
+                && line.sliced(1, line.size() - 2).trimmed().compare("General", Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inGeneral)
@@ -94,12 +78,12 @@ std::optional<Values> parse(QByteArrayView content)
         const qsizetype equals = line.indexOf('=');
         if (equals < 0)
             continue;
-        const QByteArrayView name = trimmed(line.first(equals));
+        const QByteArrayView name = line.first(equals).trimmed();
         if (name.isEmpty())
             continue;
         // The last line of a name decides, as a value has one text; when that line's text
         // is unusable the value is missing.
-        const std::optional<QString> text = decodeValue(trimmed(line.sliced(equals + 1)));
+        const std::optional<QString> text = decodeValue(line.sliced(equals + 1).trimmed());
         if (text && characterCount(*text) <= MaxValueLength)
             values.set(name, *text);
         else

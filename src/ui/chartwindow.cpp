@@ -91,9 +91,9 @@ void ChartWindow::setUpChart()
     // that carry a tooth's tag; their design caption names their row.
     m_toothCells.fill(nullptr);
     m_printCells.fill(nullptr);
-    chart::bindCells(this, QLatin1StringView(AutoSizeLabel::staticMetaObject.className()), m_toothCells);
+    chart::bindCells(this, m_toothCells);
     if (m_page)
-        chart::bindCells(m_page, QLatin1StringView(ReportLabel::staticMetaObject.className()), m_printCells);
+        chart::bindCells(m_page, m_printCells);
     for (AutoSizeLabel *cell : m_toothCells)
         if (cell)
             cell->setCaption(QString());

@@ -207,9 +207,8 @@ void fitToolButtons(QMainWindow *window)
         if (extra <= 0)
             continue;
         const int rightEdge = button->geometry().right();
-        for (QObject *object : button->parentWidget()->children()) {
-            auto *sibling = qobject_cast<QWidget *>(object);
-            if (sibling && sibling != button && sibling->x() > rightEdge)
+        for (QWidget *sibling : button->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (sibling != button && sibling->x() > rightEdge)
                 sibling->move(sibling->x() + extra, sibling->y());
         }
         button->resize(button->width() + extra, button->height());
@@ -250,8 +249,8 @@ QString toothAccessibleName(int tooth)
 {
     if (tooth < 0 || tooth >= chart::ToothCount)
         return {};
-    const int quadrant = tooth / 8;
-    const int position = tooth % 8 + 1;
+    const int quadrant = chart::quadrantOf(tooth);
+    const int position = chart::positionOf(tooth);
     const QString jaw = quadrant % 2 == 0 ? QStringLiteral("верхняя челюсть") : QStringLiteral("нижняя челюсть");
     const QString side = quadrant < 2 ? QStringLiteral("правая сторона") : QStringLiteral("левая сторона");
     return QStringLiteral("Зуб %1, %2, %3").arg(position).arg(side, jaw);

@@ -102,18 +102,29 @@ private slots:
         QStringList created;
         setCreationHook([&](const char *name) { created.append(QLatin1StringView(name)); });
         QWidget *other = nullptr;
+        // What the timer sees is checked once the run is over: a failed check in here
+        // would only leave the lambda, and the run would wait for a close that never comes.
+        bool mainFound = false;
+        bool mainVisible = false;
+        bool mainMaximised = false;
         QTimer::singleShot(50, qApp, [&] {
             other = new QWidget;
             other->show();
             for (QWidget *widget : QApplication::topLevelWidgets())
                 if (auto *main = qobject_cast<ChartWindow *>(widget)) {
-                    QVERIFY(main->isVisible());
-                    QVERIFY(main->windowState() & Qt::WindowMaximized);
+                    mainFound = true;
+                    mainVisible = main->isVisible();
+                    mainMaximised = main->windowState() & Qt::WindowMaximized;
                     main->exitProgram();
                 }
+            if (!mainFound)
+                QCoreApplication::exit(0);
         });
         auto &app = static_cast<Application &>(*qApp);
         QCOMPARE(runProgram(app), 0);
+        QVERIFY(mainFound);
+        QVERIFY(mainVisible);
+        QVERIFY(mainMaximised);
         QCOMPARE(created, (QStringList{"chartPage", "chartWindow", "aboutBox"}));
         QVERIFY(other);
         QVERIFY(other->isVisible());

@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -109,17 +110,43 @@ private slots:
         QCOMPARE(markCategory(text), category);
     }
 
-    // Every cell the marking commands can reach counts, rows 1 and 2 included,
-    // and only positions 8 are left out.
+    // Every cell the marking commands can reach counts, rows 1 and 2 included, with the
+    // coefficient of its tooth and of the mark's column; only positions 8 are left out.
     void everyCellCountsButWisdomTeeth()
     {
+        // The design's table by the tooth's FDI number; columns A, B, C, caries or
+        // filling or crown, any other mark.
+        const QMap<int, std::array<double, 5>> coefficients = {
+            {11, {-1.66, -0.53, -0.43, 1.20, 2.71}}, {12, {0.53, -0.69, 2.40, -1.18, 0.44}},
+            {13, {-0.54, -0.46, -0.34, 1.51, 1.30}}, {14, {-0.44, -0.91, 1.89, 0.55, 0.40}},
+            {15, {-0.52, -0.49, 1.88, 0.59, 0.25}},  {16, {-1.12, 0.23, 2.10, -0.33, 0.74}},
+            {17, {-1.24, -0.76, 1.17, 1.24, 1.38}},
+            {41, {0.61, 0.22, 0.27, 1.48, -3.45}},   {42, {0.03, -0.36, 1.27, 0.50, -1.95}},
+            {43, {0.35, -0.45, 0.39, -1.62, 1.10}},  {44, {0.34, -1.14, 1.33, 0.57, -0.77}},
+            {45, {-1.48, -0.65, -0.94, 1.38, 1.54}}, {46, {-0.97, 2.50, 1.72, -1.21, 0.04}},
+            {47, {-0.11, 0.24, 1.49, -1.50, 0.94}},
+            {21, {1.01, -0.06, 2.69, -0.93, -1.34}}, {22, {-0.55, 0.56, -0.34, 0.36, -0.05}},
+            {23, {-0.95, -0.71, -0.64, 1.41, 3.11}}, {24, {-0.58, 0.04, 1.19, -0.66, 0.76}},
+            {25, {-1.05, 0.13, -0.07, 0.33, 0.67}},  {26, {-0.42, 0.14, 1.02, -1.23, 1.08}},
+            {27, {-2.47, -0.54, 2.70, -0.30, 3.31}},
+            {31, {-2.33, -0.34, 0.11, 2.34, 5.51}},  {32, {-1.03, 0.18, 0.28, -1.76, 2.54}},
+            {33, {-1.43, -0.34, 0.16, 2.27, 2.30}},  {34, {-1.54, -0.42, 1.08, 0.42, 0.53}},
+            {35, {-0.45, 0.86, 2.88, -0.89, 0.64}},  {36, {-0.03, 0.66, -1.36, 0.02, -0.01}},
+            {37, {-0.74, -1.05, 1.95, 0.73, 0.38}},
+        };
+        const QString columnCodes[5] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                        QStringLiteral("К"), QStringLiteral("Ф")};
         for (int tooth = 0; tooth < ToothCount; ++tooth)
-            for (int row = 0; row < RowCount; ++row) {
-                const double expected = positionOf(tooth) == 8
-                    ? AgeIntercept
-                    : 0.0 + ageCoefficient(quadrantOf(tooth), positionOf(tooth), 4) + AgeIntercept;
-                QCOMPARE(estimateOf({{tooth, row, QStringLiteral("Ф")}}), expected);
-            }
+            for (int row = 0; row < RowCount; ++row)
+                for (int column = 0; column < 5; ++column) {
+                    const int fdi = fdiNumber(tooth);
+                    const double expected = fdi % 10 == 8 ? 38.78 : 0.0 + coefficients.value(fdi).at(column) + 38.78;
+                    QVERIFY2(fdi % 10 == 8 || coefficients.contains(fdi), qPrintable(QString::number(fdi)));
+                    const double actual = estimateOf({{tooth, row, columnCodes[column]}});
+                    QVERIFY2(actual == expected,
+                             qPrintable(QStringLiteral("tooth %1 row %2 %3: %4, not %5")
+                                            .arg(fdi).arg(row).arg(columnCodes[column]).arg(actual).arg(expected)));
+                }
     }
 
     void formatting_data()

@@ -118,7 +118,7 @@ private slots:
         plain->setProperty("tag", 10);
 
         CellTable<AutoSizeLabel> table{};
-        bindCells(&form, QLatin1StringView("autosizelabel"), table);
+        bindCells(&form, table);
 
         QCOMPARE(table[cellIndex(0, 1)], untagged);
         QCOMPARE(table[cellIndex(18, 0)], nested);
@@ -136,19 +136,15 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("row");
-        QTest::addColumn<int>("key");
-        const QList<std::tuple<QString, int, int>> expected = {
-            {u16(u"\u0041"), 0, Qt::Key_F1},         {u16(u"\u0042"), 0, Qt::Key_F2},
-            {u16(u"\u0043"), 0, Qt::Key_F3},         {u16(u"\u0421\u043A"), 0, Qt::Key_F4},
-            {u16(u"\u004B\u0441"), 0, Qt::Key_F5},   {u16(u"\u041A\u0436"), 0, Qt::Key_F6},
-            {u16(u"\u0424"), 0, Qt::Key_F7},         {u16(u"\u041F\u043B"), 0, Qt::Key_F8},
-            {u16(u"\u041A\u0440"), 0, Qt::Key_F9},   {u16(u"\u041E"), 0, Qt::Key_F10},
-            {u16(u"\u041F\u0431"), 1, Qt::Key_F11},  {u16(u"\u041A"), 2, Qt::Key_F12},
-            {u16(u"\u041E\u0443"), 0, Qt::Key_Insert},
+        const QList<std::pair<QString, int>> expected = {
+            {u16(u"\u0041"), 0},       {u16(u"\u0042"), 0},       {u16(u"\u0043"), 0},
+            {u16(u"\u0421\u043A"), 0}, {u16(u"\u004B\u0441"), 0}, {u16(u"\u041A\u0436"), 0},
+            {u16(u"\u0424"), 0},       {u16(u"\u041F\u043B"), 0}, {u16(u"\u041A\u0440"), 0},
+            {u16(u"\u041E"), 0},       {u16(u"\u041F\u0431"), 1}, {u16(u"\u041A"), 2},
+            {u16(u"\u041E\u0443"), 0},
         };
         for (int i = 0; i < int(expected.size()); ++i)
-            QTest::newRow(markCommands()[i].id)
-                << i << std::get<0>(expected[i]) << std::get<1>(expected[i]) << std::get<2>(expected[i]);
+            QTest::newRow(markCommands()[i].id) << i << expected[i].first << expected[i].second;
     }
 
     void commandTable()
@@ -156,11 +152,9 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, code);
         QFETCH(int, row);
-        QFETCH(int, key);
         const MarkCommand &command = markCommands()[index];
         QCOMPARE(command.code.toString(), code);
         QCOMPARE(command.row, row);
-        QCOMPARE(command.key, key);
     }
 
     void toggle_data()

@@ -32,7 +32,7 @@ through_dialog() {
 }
 save_chart() {
     through_dialog ctrl+s "Сохранить карту" "$1"
-    wait_until 30 file_settled "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+    wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 # The age field is before the first tooth in the tab order.
 # The age field clicked with the mouse, then read.

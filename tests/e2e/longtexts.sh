@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# An expert with a long double name and a bureau with a long title, in Russian: the page saved as PDF through the file dialog holds every word of both; a name
+# An expert with a long double name and a bureau with a long title, in Russian: the page
+# saved as PDF through the file dialog holds every word of both; a name
 # with an extension the preview does not write is refused in a message captioned with
 # the program's title, and nothing is written; a name without one is saved as PDF.
 source "$(dirname "$0")/x11session.sh"
@@ -50,13 +51,6 @@ save_as() {
     keys Return
     wait_until 30 save_dialog_gone || fail "the save dialog did not close"
 }
-file_settled() {
-    local before
-    [ -s "$1" ] || return 1
-    before=$(stat -c %s "$1")
-    sleep 0.3
-    [ "$(stat -c %s "$1")" = "$before" ]
-}
 
 # A name the preview does not write: a message, captioned with the program's title.
 save_as "$E2E_TMP/page.doc" save-dialog.png
@@ -66,7 +60,6 @@ message_shown() {
 }
 wait_until 20 message_shown || fail "no message for a name ending in .doc"
 wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
-sleep 0.3
 import -window root "$SHOTS/message.png"
 expect_eq "caption of the message" "$(xdotool getwindowname "$MESSAGE")" "ЗУБНАЯ ФОРМУЛА"
 text=$(copied_text)
@@ -81,7 +74,7 @@ echo "ok - page.doc refused and not written"
 
 # No extension: PDF, the type the dialog offers first.
 save_as "$E2E_TMP/page"
-wait_until 30 file_settled "$E2E_TMP/page.pdf" || fail "the page was not saved to page.pdf"
+wait_until 30 file_complete "$E2E_TMP/page.pdf" || fail "the page was not saved to page.pdf"
 pdftotext -raw "$E2E_TMP/page.pdf" "$E2E_TMP/pdf.txt"
 printed=$(tr -d ' \n' < "$E2E_TMP/pdf.txt")
 for text in "$TITLE" "$EXPERT"; do
@@ -91,8 +84,7 @@ echo "ok - the PDF holds the whole title and the whole name"
 pages=$(pdfinfo "$E2E_TMP/page.pdf" | awk '/^Pages:/ {print $2}')
 expect_eq "pages in the PDF" "$pages" "1"
 
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-sleep 0.3
+activate "$WINDOW"
 keys "alt+$KEY_X"
 expect_exit_zero
 if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_TMP"/page.pdf "$E2E_KEEP"/; fi

@@ -21,14 +21,13 @@ message_shown() {
     MESSAGE=$(other_window "$WINDOW" "$PREVIEW")
 }
 press_in_preview_until ctrl+p message_shown || fail "Ctrl+P in the preview showed no message"
-sleep 0.3
+wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
 import -window root "${E2E_KEEP:-$E2E_TMP}/noprinter.png"
 
 progress=$(xdotool search --onlyvisible --name '^Печать$' 2>/dev/null || true)
 [ -z "$progress" ] || fail "a progress window stays open with the message"
 echo "ok - the message shows alone"
 
-wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
 text=$(copied_text)
 [[ $text == *"не установлен ни один принтер"* ]] || fail "the message does not say there is no printer: $text"
 [[ $text == *"PDF (Ctrl+S)"* ]] || fail "the message does not name saving as PDF: $text"
@@ -42,7 +41,6 @@ wait_until 10 message_gone || fail "Return did not close the message"
 window_shown "$PREVIEW" || fail "the preview closed with the message"
 echo "ok - Return closes the message, the preview stays"
 
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-sleep 0.3
+activate "$WINDOW"
 keys "alt+$KEY_X"
 expect_exit_zero

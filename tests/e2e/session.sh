@@ -23,7 +23,6 @@ start_program
 # Clicks a point of the main window, in the window's own pixels.
 click_main() {
     xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
-    sleep 0.3
 }
 
 mark_whole_chart
@@ -42,13 +41,13 @@ echo "ok - About box shown and closed ($ABOUT)"
 
 # "Печать" opens the preview.
 open_preview
-sleep 0.5
+wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard"
 import -window root "$E2E_TMP/preview.png"
 echo "ok - preview open"
 
 # Saves the page through the file dialog under the given name. The name is typed only
 # once the dialog has the keyboard, and the file is read only once the dialog is gone
-# and the file has stopped growing.
+# and the file is whole.
 dialog=""
 save_dialog_shown() {
     dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
@@ -64,7 +63,7 @@ save_page() {
     xdotool type --delay 5 "$1"
     keys Return
     wait_until 30 save_dialog_gone || fail "the save dialog did not close"
-    wait_until 30 file_settled "$1" || fail "the page was not saved to $1"
+    wait_until 30 file_complete "$1" || fail "the page was not saved to $1"
 }
 save_page "$E2E_TMP/page.txt"
 save_page "$E2E_TMP/page.pdf"
@@ -83,8 +82,7 @@ pages=$(pdfinfo "$E2E_TMP/page.pdf" | awk '/^Pages:/ {print $2}')
 expect_eq "pages in the PDF" "$pages" "1"
 
 # Closing the main window while the preview is open ends the program.
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-sleep 0.3
+activate "$WINDOW"
 keys "alt+$KEY_X"
 expect_exit_zero
 if [ -n "${E2E_KEEP:-}" ]; then cp "$E2E_TMP"/preview.png "$E2E_TMP"/page.* "$E2E_KEEP"/; fi

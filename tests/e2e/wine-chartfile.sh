@@ -38,7 +38,7 @@ save_chart() {
     xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
     keys ctrl+s
     through_dialog "Сохранить карту" "$(winepath -w "$1")"
-    wait_until 30 file_settled "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+    wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 # The age field clicked with the mouse, then read.
 age_field_reads() {

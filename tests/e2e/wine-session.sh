@@ -145,7 +145,6 @@ maximised() {
 }
 wait_until 10 maximised "$PREVIEW" || fail "the preview is not maximised: $(xprop -id "$PREVIEW" _NET_WM_STATE)"
 echo "ok - preview open and maximised"
-sleep 1
 shot preview
 
 # The main window still takes marks while the preview is open: Ins on tooth 30 takes
@@ -159,8 +158,8 @@ keys "shift+Tab*2" Insert "Tab*2"
 expect_eq "age after Ins twice with the preview open" "$(copied_text)" "$age"
 
 # The expert list: the registry's names, in order, the first one chosen.
+# The click reaches the program before the keys that read the field, as X sends both in order.
 xdotool mousemove --window "$WINDOW" "$(scaled 170)" "$(scaled 518)" click 1
-sleep 0.3
 expect_eq "expert 1" "$(copied_text)" "Константинопольская-Старомонастырская А.В."
 keys Down
 expect_eq "expert 2" "$(copied_text)" "Смирнова, А.В."
@@ -186,7 +185,7 @@ shot save-dialog
 xdotool type --delay 5 "$(winepath -w "$pdf")"
 keys Return
 wait_until 30 save_dialog_gone || fail "the save dialog did not close"
-wait_until 30 file_settled "$pdf" || fail "the page was not saved to $pdf"
+wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
 
 # The page holds the registry's title, the marks, the age and the chosen expert, in the
 # places the page design gives them (millimetres from the top left corner; 1 px of the
@@ -222,7 +221,7 @@ if [ -n "$PRINT_QUEUE" ]; then
     printed=""
     printed_file() {
         printed=$(find "$HOME/PDF" /var/spool/cups-pdf -name '*.pdf' -newer "$marker" 2>/dev/null | head -n 1)
-        [ -n "$printed" ] && [ -z "$(lpstat -o "$PRINT_QUEUE" 2>/dev/null)" ] && file_settled "$printed"
+        [ -n "$printed" ] && [ -z "$(lpstat -o "$PRINT_QUEUE" 2>/dev/null)" ] && file_complete "$printed"
     }
     # The page is long prepared (it was saved above): one press prints it.
     xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true

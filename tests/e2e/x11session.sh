@@ -76,12 +76,27 @@ start_program() {
     APP_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
         || fail "the main window did not appear"
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-    sleep 0.3
+    activate "$WINDOW"
 }
 
 is_active() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+# Activates a window and waits until it has the keyboard.
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    wait_until 10 is_active "$1" || fail "the window $1 did not get the keyboard"
+}
+
+# Whether a saved page is whole: a text or page file is written aside and renamed, so it
+# is whole once it is there; a PDF is whole once it ends with its end-of-file marker.
+file_complete() {
+    [ -s "$1" ] || return 1
+    case $1 in
+    *.pdf) tail -c 32 "$1" | grep -q '%%EOF' ;;
+    *) true ;;
+    esac
 }
 
 # Whether the program shows the window with this id.
@@ -108,7 +123,7 @@ preview_shown() {
 
 # Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
 open_preview() {
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    activate "$WINDOW"
     xdotool mousemove --window "$WINDOW" 156 43 click 1
     wait_until 30 preview_shown || fail "no preview window"
 }
@@ -127,7 +142,9 @@ press_in_preview_until() {
     done
 }
 
-# Presses keys in the program's window; "Tab*18" repeats a key.
+# Presses keys in the program's window; "Tab*18" repeats a key. The program takes them
+# in the order they are sent, after everything sent before; what they do is waited for
+# where it is checked.
 keys() {
     local key count
     for key in "$@"; do
@@ -138,17 +155,21 @@ keys() {
         fi
         xdotool key --delay 15 --repeat "$count" --clearmodifiers "$key"
     done
-    sleep 0.15
 }
 
 # The text of the focused edit field, read through the clipboard. The clipboard is
-# emptied first and then read until the program has answered Ctrl+C, so a slow
-# answer is never taken for an empty field (the fields read here are never empty).
+# emptied first, and Ctrl+C pressed only once it is empty, so that the emptying never
+# comes after the program's copy; then it is read until the program has answered, so
+# a slow answer is never taken for an empty field (the fields read here are never empty).
 clipboard_filled() {
     [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
 }
+clipboard_empty() {
+    ! clipboard_filled
+}
 copied_text() {
     printf '' | xclip -selection clipboard >/dev/null 2>&1
+    wait_until 10 clipboard_empty || fail "the clipboard could not be emptied"
     keys "ctrl+$KEY_A" "ctrl+$KEY_C"
     wait_until 20 clipboard_filled || true
     xclip -o -selection clipboard 2>/dev/null || true
@@ -305,11 +326,3 @@ chart_without_time() {
     tr -d '\r' <"$1" | grep -v '^    "saved": '
 }
 
-# Whether a file is there and has stopped growing.
-file_settled() {
-    local before
-    [ -s "$1" ] || return 1
-    before=$(stat -c %s "$1")
-    sleep 0.3
-    [ "$(stat -c %s "$1")" = "$before" ]
-}

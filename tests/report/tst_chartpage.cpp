@@ -6,7 +6,6 @@
 #include <QSet>
 
 #include "chartpage.h"
-#include "component.h"
 #include "reportlabel.h"
 #include "reportshape.h"
 #include "reporttesting.h"
@@ -99,7 +98,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, points);
         QFETCH(bool, bold);
-        const QObjectList all = components::ownedComponents(&report);
+        const QObjectList all = report.findChildren<QObject *>();
         QCOMPARE(all.size(), 166);
         QObject *part = component(name);
         QVERIFY(part);
@@ -113,7 +112,7 @@ private slots:
         }
         auto *label = qobject_cast<ReportLabel *>(part);
         QVERIFY(label);
-        QVERIFY(components::classNameIs(label, QLatin1StringView("ReportLabel")));
+        QCOMPARE(label->metaObject(), &ReportLabel::staticMetaObject);
         QCOMPARE(label->caption(), caption);
         QCOMPARE(label->box(), QRectF(box));
         QCOMPARE(label->font().family(), family);
@@ -132,7 +131,7 @@ private slots:
 
     void positionNumbersAndCells()
     {
-        const QObjectList all = components::ownedComponents(&report);
+        const QObjectList all = report.findChildren<QObject *>();
         QSet<int> cells;
         int labels = 0, shapes = 0;
         for (int i = 0; i < all.size(); ++i) {
@@ -204,7 +203,7 @@ private slots:
         QCOMPARE(page->items.size(), 166);
         QCOMPARE(page->paper, QSizeF(215.9, 279.4));
         const QRectF inside(10, 10, 215.9 - 20, 279.4 - 20);
-        const QObjectList all = components::ownedComponents(&report);
+        const QObjectList all = report.findChildren<QObject *>();
         for (int i = 0; i < page->items.size(); ++i) {
             const printout::PageItem &item = page->items[i];
             QVERIFY2(inside.contains(item.box), qPrintable(all[i]->objectName()));
@@ -404,8 +403,11 @@ private slots:
         fresh.ageLabel()->setCaption(QStringLiteral("41"));
         const printout::PreparedPage page = *fresh.prepare();
         fresh.ageLabel()->setCaption(QStringLiteral("55"));
-        QCOMPARE(page.items[42].text, QStringLiteral("41"));
-        QCOMPARE(fresh.prepare()->items[42].text, QStringLiteral("55"));
+        // The page's items stand in the order of the report's components.
+        const qsizetype age = fresh.findChildren<QObject *>().indexOf(fresh.ageLabel());
+        QVERIFY(age >= 0);
+        QCOMPARE(page.items[age].text, QStringLiteral("41"));
+        QCOMPARE(fresh.prepare()->items[age].text, QStringLiteral("55"));
         QVERIFY(!(page == *fresh.prepare()));
     }
 };

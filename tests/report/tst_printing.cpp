@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "chartpage.h"
+#include "pagefile.h"
 #include "printing.h"
 #include "reportlabel.h"
 #include "reporttesting.h"

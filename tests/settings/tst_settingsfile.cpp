@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -283,9 +284,14 @@ void TestSettingsFile::unreadableFile()
     const QString path = writeSettings(configDir, "Name1=a\n");
     QVERIFY(!path.isEmpty());
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        QSKIP("this user reads files whatever their permissions say");
+    if (QFile(path).open(QIODevice::ReadOnly)) {
+        // Root reads a file whatever its permissions say, but not a write-only setting
+        // of the kernel, which is a regular file all the same.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/compact_memory"), path));
+        QVERIFY(QFileInfo(path).isFile());
+        QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the stand-in for an unreadable file can be read");
+    }
     QVERIFY(!settingsfile::readBounded(path));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configDir));
     QVERIFY(!settingsfile::load());

@@ -291,13 +291,38 @@ private slots:
         QCOMPARE(box->pos(), movedTo);
     }
 
+    // The box as shown: the program's picture in its place, both captions in maroon, and
+    // the OK glyph drawn without its transparent magenta. The picture is kept for a person.
     void screenshot()
     {
         showBox();
+        const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QDir().mkpath(screenshotDir());
         const QString path = screenshotDir() + QStringLiteral("/aboutbox.png");
-        QVERIFY2(box->grab().save(path), qPrintable(path));
+        QVERIFY2(shot.save(path), qPrintable(path));
         qInfo("screenshot: %s", qPrintable(path));
+
+        const auto placeOf = [this](const char *name) {
+            QWidget *widget = control(name);
+            return widget ? QRect(widget->mapTo(box, QPoint()), widget->size()) : QRect();
+        };
+        const auto count = [&shot](const QRect &area, QRgb colour) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += (shot.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK) ? 1 : 0;
+            return n;
+        };
+        const QRect picture = placeOf("programPicture");
+        QVERIFY(!picture.isEmpty());
+        const QImage source(QStringLiteral(":/pictures/about.bmp"));
+        QCOMPARE(shot.pixelColor(picture.topLeft()), source.pixelColor(0, 0));
+        QCOMPARE(shot.pixelColor(picture.bottomRight()), source.pixelColor(source.width() - 1, source.height() - 1));
+        for (const char *caption : {"authorCaption", "authorNames"})
+            QVERIFY2(count(placeOf(caption), qRgb(128, 0, 0)) >= 20, caption);
+        const QRect ok = placeOf("okButton");
+        QVERIFY2(count(ok, qRgb(0, 128, 0)) >= 10, "the OK glyph is not drawn");
+        QCOMPARE(count(ok, qRgb(255, 0, 255)), 0);
     }
 };
 

@@ -37,6 +37,15 @@ private:
     }
     QString cell(int tooth, int row) const { return window->toothCells()[cellIndex(tooth, row)]->caption(); }
     QString age() const { return window->ageField()->text(); }
+    static const MarkCommand &commandNamed(const char *id)
+    {
+        const auto &commands = markCommands();
+        const auto found = std::find_if(commands.begin(), commands.end(),
+                                        [id](const MarkCommand &c) { return qstrcmp(c.id, id) == 0; });
+        if (found == commands.end())
+            qFatal("no marking command %s", id);
+        return *found;
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget *target = QApplication::focusWidget();
@@ -159,15 +168,36 @@ private slots:
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("where");
-        for (int i = 0; i < int(markCommands().size()); ++i)
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expectedAge");
+        // Each command's key, and the age its mark on tooth 46 gives by the design's
+        // coefficients for that tooth: A -0.97, B 2.50, C 1.72, caries, filling or crown
+        // -1.21, any other mark 0.04, after the intercept 38.78.
+        const QMap<QByteArray, std::pair<int, QString>> expected = {
+            {"wearA", {Qt::Key_F1, "37.81"}},        {"wearB", {Qt::Key_F2, "41.28"}},
+            {"wearC", {Qt::Key_F3, "40.5"}},         {"chip", {Qt::Key_F4, "38.82"}},
+            {"greyCrown", {Qt::Key_F5, "37.57"}},    {"yellowCrown", {Qt::Key_F6, "37.57"}},
+            {"facet", {Qt::Key_F7, "38.82"}},        {"plastic", {Qt::Key_F8, "38.82"}},
+            {"root", {Qt::Key_F9, "38.82"}},         {"absent", {Qt::Key_F10, "38.82"}},
+            {"filling", {Qt::Key_F11, "37.57"}},     {"caries", {Qt::Key_F12, "37.57"}},
+            {"removed", {Qt::Key_Insert, "38.82"}},
+        };
+        QCOMPARE(expected.size(), qsizetype(markCommands().size()));
+        for (int i = 0; i < int(markCommands().size()); ++i) {
+            const MarkCommand &command = markCommands()[i];
+            QVERIFY2(expected.contains(command.id), command.id);
+            const auto &[key, expectedAge] = expected.value(command.id);
             for (const char *where : {"tooth", "age", "expert", "button", "menu"})
-                QTest::addRow("%s from %s", markCommands()[i].id, where) << i << QString::fromLatin1(where);
+                QTest::addRow("%s from %s", command.id, where) << i << QString::fromLatin1(where) << key << expectedAge;
+        }
     }
 
     void commands()
     {
         QFETCH(int, index);
         QFETCH(QString, where);
+        QFETCH(int, key);
+        QFETCH(QString, expectedAge);
         const MarkCommand &command = markCommands()[index];
         const int tooth = 13;
         QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
@@ -185,15 +215,14 @@ private slots:
             else if (where == u"menu")
                 window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
             else
-                press(command.key);
+                press(key);
         };
         run();
         QCOMPARE(cell(tooth, command.row), command.code.toString());
         for (int row = 0; row < RowCount; ++row)
             if (row != command.row)
                 QCOMPARE(cell(tooth, row), QString());
-        const double expected = 0.0 + ageCoefficient(1, 6, markCategory(command.code)) + AgeIntercept;
-        QCOMPARE(age(), formatGeneral(expected, QStringLiteral(".")));
+        QCOMPARE(age(), expectedAge);
         QCOMPARE(QApplication::focusWidget(), focusBefore);
         QCOMPARE(window->currentTooth(), tooth);
         QCOMPARE(window->expertBox()->currentText(), expertBefore);
@@ -205,15 +234,14 @@ private slots:
 
     void statusReplacesStatusOnly()
     {
-        const auto &commands = markCommands();
-        window->runMarkCommand(commands[8]);  // root
-        window->runMarkCommand(commands[10]); // filling
-        window->runMarkCommand(commands[11]); // caries
-        window->runMarkCommand(commands[0]);  // A replaces the root
+        window->runMarkCommand(commandNamed("root"));
+        window->runMarkCommand(commandNamed("filling"));
+        window->runMarkCommand(commandNamed("caries"));
+        window->runMarkCommand(commandNamed("wearA")); // replaces the root
         QCOMPARE(cell(0, StatusRow), QStringLiteral("A"));
         QCOMPARE(cell(0, FillingRow), u16(u"\u041F\u0431"));
         QCOMPARE(cell(0, CariesRow), u16(u"\u041A"));
-        window->runMarkCommand(commands[0]);
+        window->runMarkCommand(commandNamed("wearA"));
         QCOMPARE(cell(0, StatusRow), QString());
         QCOMPARE(age(), QStringLiteral("41.18"));
     }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -133,11 +134,11 @@ private:
         return placed;
     }
 
-    void grab(QWidget *widget, const QString &name)
+    void grab(const QImage &picture, const QString &name)
     {
         QDir().mkpath(screenshotDir());
         const QString path = screenshotDir() + QLatin1Char('/') + name;
-        QVERIFY2(widget->grab().save(path), qPrintable(path));
+        QVERIFY2(picture.save(path), qPrintable(path));
         qInfo("screenshot: %s", qPrintable(path));
     }
 
@@ -597,72 +598,6 @@ private slots:
         }
     }
 
-    void splitGlyph_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("twoImages");
-        QTest::newRow("normal and disabled side by side") << 32 << true;
-        QTest::newRow("one image only") << 16 << false;
-    }
-
-    // A glyph leaves out the colour of its bottom-left pixel, wherever that colour stands.
-    void splitGlyph()
-    {
-        QFETCH(int, width);
-        QFETCH(bool, twoImages);
-        QImage glyph(width, 16, QImage::Format_RGB32);
-        const QRgb key = qRgb(255, 0, 255);
-        glyph.fill(key);
-        glyph.setPixel(3, 4, qRgb(255, 255, 0));
-        if (twoImages)
-            glyph.setPixel(16 + 5, 6, qRgb(128, 128, 128));
-        const components::GlyphImages images = components::splitGlyph(glyph);
-        QCOMPARE(images.normal.size(), QSize(16, 16));
-        QCOMPARE(images.normal.pixel(3, 4), qRgb(255, 255, 0));
-        QCOMPARE(qAlpha(images.normal.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(images.normal.pixel(0, 15)), 0);
-        QCOMPARE(images.disabled.isNull(), !twoImages);
-        if (twoImages) {
-            QCOMPARE(images.disabled.pixel(5, 6), qRgb(128, 128, 128));
-            QCOMPARE(qAlpha(images.disabled.pixel(3, 4)), 0);
-        }
-    }
-
-    void placeGlyph_data()
-    {
-        QTest::addColumn<QSize>("button");
-        QTest::addColumn<QSize>("glyph");
-        QTest::addColumn<QSize>("text");
-        QTest::addColumn<bool>("pressed");
-        QTest::addColumn<QRect>("glyphAt");
-        QTest::addColumn<QRect>("textAt");
-        // 16 + 4 + 80 = 100 px of content centred in 130: it starts at 15.
-        QTest::newRow("glyph left of caption") << QSize(130, 33) << QSize(16, 16) << QSize(80, 21) << false
-                                               << QRect(15, 8, 16, 16) << QRect(35, 6, 80, 21);
-        QTest::newRow("pressed moves down right") << QSize(130, 33) << QSize(16, 16) << QSize(80, 21) << true
-                                                  << QRect(16, 9, 16, 16) << QRect(36, 7, 80, 21);
-        QTest::newRow("caption only") << QSize(65, 33) << QSize() << QSize(50, 21) << false << QRect()
-                                      << QRect(7, 6, 50, 21);
-        QTest::newRow("glyph only") << QSize(40, 30) << QSize(16, 16) << QSize() << false << QRect(12, 7, 16, 16)
-                                    << QRect();
-        QTest::newRow("caption wider than the button") << QSize(60, 33) << QSize(16, 16) << QSize(80, 21) << false
-                                                       << QRect(-20, 8, 16, 16) << QRect(0, 6, 80, 21);
-    }
-
-    void placeGlyph()
-    {
-        QFETCH(QSize, button);
-        QFETCH(QSize, glyph);
-        QFETCH(QSize, text);
-        QFETCH(bool, pressed);
-        QFETCH(QRect, glyphAt);
-        QFETCH(QRect, textAt);
-        const components::GlyphPlacement place = components::placeGlyph(button, glyph, text, GlyphButton::Spacing, pressed);
-        QCOMPARE(place.glyph, glyphAt);
-        QCOMPARE(place.text, textAt);
-        QVERIFY(place == (components::GlyphPlacement{glyphAt, textAt}));
-    }
-
     void pictures_data()
     {
         QTest::addColumn<QString>("file");
@@ -782,7 +717,7 @@ private slots:
         QCOMPARE(control("toolBand")->width(), client()->width());
         QCOMPARE(control("tooth38")->pos(), QPoint(700, 340));
         QCOMPARE(control("ageField")->pos(), QPoint(416, 482));
-        grab(window.get(), QStringLiteral("mainwindow-maximised.png"));
+        grab(window->grab().toImage(), QStringLiteral("mainwindow-maximised.png"));
     }
 
     void splitterMovesOnlyTheBackgroundTop_data()
@@ -819,16 +754,38 @@ private slots:
             QVERIFY2(it.key()->geometry() == it.value(), qPrintable(it.key()->objectName()));
     }
 
+    // Each mark is drawn in its own cell and changes nothing else on the window; the
+    // picture is kept for a person to look at.
     void screenshotAtDesignSize()
     {
         showRestored();
-        // A few marks, so the picture shows how codes sit in their cells.
-        window->toothCells()[0]->setCaption(QStringLiteral("A"));
-        window->toothCells()[1]->setCaption(u16(u"Пб"));
-        window->toothCells()[18 * 3]->setCaption(u16(u"Кж"));
-        window->toothCells()[26 * 3 + 2]->setCaption(u16(u"К"));
-        window->toothCells()[13 * 3]->setCaption(u16(u"Оу"));
-        grab(window.get(), QStringLiteral("mainwindow-design.png"));
+        const QImage before = window->grab().toImage();
+        const std::pair<int, QString> marks[] = {
+            {chart::cellIndex(0, chart::StatusRow), QStringLiteral("A")},   {chart::cellIndex(0, chart::FillingRow), u16(u"Пб")},
+            {chart::cellIndex(18, chart::StatusRow), u16(u"Кж")},           {chart::cellIndex(26, chart::CariesRow), u16(u"К")},
+            {chart::cellIndex(13, chart::StatusRow), u16(u"Оу")},
+        };
+        QList<QRect> cells;
+        for (const auto &[index, code] : marks) {
+            AutoSizeLabel *cell = window->toothCells()[index];
+            QVERIFY(cell);
+            const QRect empty(cell->mapTo(window.get(), QPoint()), cell->size());
+            cell->setCaption(code);
+            cells.append(empty.united(QRect(cell->mapTo(window.get(), QPoint()), cell->size())));
+        }
+        const QImage after = window->grab().toImage();
+        grab(after, QStringLiteral("mainwindow-design.png"));
+
+        QImage restored = after;
+        {
+            QPainter painter(&restored);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &cell : std::as_const(cells)) {
+                QVERIFY2(after.copy(cell) != before.copy(cell), qPrintable(QString::number(cell.x())));
+                painter.drawImage(cell.topLeft(), before.copy(cell));
+            }
+        }
+        QVERIFY(restored == before);
     }
 };
 

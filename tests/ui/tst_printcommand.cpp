@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include <stdexcept>
+
 #include "autosizelabel.h"
 #include "chartpage.h"
 #include "chartwindow.h"
@@ -44,19 +46,27 @@ private:
 
     QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
 
-    // The settings where the program reads them: the registry key on Windows, the
-    // settings file elsewhere.
-    void storeTitle(const QString &title)
+    // Why the settings cannot be stored here, or nothing when they can.
+    static const char *whyNoSettings()
     {
 #ifdef Q_OS_WIN
         if (!registrytesting::underWine())
-            QSKIP(registrytesting::NotUnderWine);
-        QVERIFY(registrytesting::writeKey({{QStringLiteral("Title"), title}}));
+            return registrytesting::NotUnderWine;
+#endif
+        return nullptr;
+    }
+
+    // The settings where the program reads them: the registry key on Windows, the
+    // settings file elsewhere. False when they could not be written.
+    bool storeTitle(const QString &title)
+    {
+#ifdef Q_OS_WIN
+        return registrytesting::writeKey({{QStringLiteral("Title"), title}});
 #else
         QDir().mkpath(configDir.filePath(QStringLiteral("Velkor")));
         QFile file(settingsFile());
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("[General]\nTitle=" + title.toUtf8() + "\n");
+        const QByteArray content = "[General]\nTitle=" + title.toUtf8() + "\n";
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 #endif
     }
 
@@ -493,10 +503,12 @@ private slots:
 
     void titleOnceReadStays()
     {
+        if (const char *why = whyNoSettings())
+            QSKIP(why);
         const QString design = report->titleLabel()->caption();
         QCOMPARE(textAt(print(), 88, 48), design);
 
-        storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
+        QVERIFY(storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7")));
         const printout::PreparedPage withTitle = print();
         const printout::PageItem *title = nullptr;
         for (const printout::PageItem &item : withTitle.items)
@@ -506,11 +518,11 @@ private slots:
         QCOMPARE(title->text, u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
         QVERIFY(qAbs(title->box.center().x() - 398.5 * MmPerPx) < 0.01);
 
-        storeTitle(QString());
+        QVERIFY(storeTitle(QString()));
         QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
         removeStoredSettings();
         QCOMPARE(shownTitle(print()), u16(u"Бюро судебно-медицинской экспертизы, отдел 7"));
-        storeTitle(u16(u"Другой отдел"));
+        QVERIFY(storeTitle(u16(u"Другой отдел")));
         QCOMPARE(shownTitle(print()), u16(u"Другой отдел"));
     }
 
@@ -573,6 +585,40 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(textAt(page, 408, 560), QStringLiteral("40"));
         QCOMPARE(cellOnPage(page, 4, 0), QString());
+    }
+
+    // Something thrown while the page is prepared (the application goes on after it)
+    // leaves no report stuck preparing: the next press prints.
+    void failureWhilePreparingLeavesNothingStuck()
+    {
+        bool thrown = false;
+        const QMetaObject::Connection failing = connect(report.get(), &Report::preparing, this, [&thrown] {
+            if (!thrown) {
+                thrown = true;
+                throw std::runtime_error("Printer not ready");
+            }
+        });
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, window->openPrintPreview());
+        QVERIFY(thrown);
+        QVERIFY(!report->isPreparing());
+        QCOMPARE(ReportPreview::liveCount(), 0);
+        disconnect(failing);
+
+        mark(4, u16(u"Пл"));
+        const printout::PreparedPage page = print();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(cellOnPage(page, 4, 0), u16(u"Пл"));
+    }
+
+    // The report deleted while its page is prepared, as when the program ends meanwhile:
+    // the press returns without touching it again, and its preview window is gone.
+    void reportDeletedWhilePreparing()
+    {
+        QTimer::singleShot(0, this, [this] { report.reset(); });
+        window->openPrintPreview();
+        QVERIFY(!report);
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(ReportPreview::liveCount(), 0);
     }
 
     void previewWindow()
