@@ -347,7 +347,7 @@ private slots:
         QVERIFY(label);
         label->setCaption(caption);
         const printout::PreparedPage page = *fresh.prepare();
-        const qsizetype index = components::ownedComponents(&fresh).indexOf(label);
+        const qsizetype index = fresh.findChildren<QObject *>().indexOf(label);
         const printout::PageItem &item = page.items.at(index);
         QVERIFY(fresh.textsNotFitting().isEmpty());
 
@@ -371,7 +371,7 @@ private slots:
             const QRectF shared = page.items[i].box.intersected(item.box);
             if (i != index && page.items[i].kind != printout::ItemKind::Rectangle)
                 QVERIFY2(shared.width() * shared.height() < 1e-6,
-                         qPrintable(components::ownedComponents(&fresh).at(i)->objectName()));
+                         qPrintable(fresh.findChildren<QObject *>().at(i)->objectName()));
         }
         // The wrapped text still lies under its design line's start.
         if (label->alignment() & Qt::AlignHCenter)
@@ -389,7 +389,7 @@ private slots:
         fresh.ageLabel()->setCaption(age);
         const printout::PreparedPage page = *fresh.prepare();
         QCOMPARE(fresh.textsNotFitting(), QStringList{age});
-        const printout::PageItem &item = page.items.at(components::ownedComponents(&fresh).indexOf(fresh.ageLabel()));
+        const printout::PageItem &item = page.items.at(fresh.findChildren<QObject *>().indexOf(fresh.ageLabel()));
         QCOMPARE(item.font.pointSize, printout::SmallestPointSize);
         QCOMPARE(QString(item.text).remove(u'\n').remove(u' '), QString(age).remove(u' '));
         fresh.ageLabel()->setCaption(QStringLiteral("45"));

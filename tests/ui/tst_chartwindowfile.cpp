@@ -52,9 +52,14 @@ private:
     void mark(int tooth, QStringView code)
     {
         QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
-        for (const MarkCommand &command : markCommands())
-            if (command.code == code)
-                press(command.key);
+        for (const MarkCommand &command : markCommands()) {
+            if (command.code != code)
+                continue;
+            const auto *action = window->findChild<QAction *>(QLatin1StringView(command.action));
+            QVERIFY(action && !action->shortcut().isEmpty());
+            const QKeyCombination key = action->shortcut()[0];
+            press(key.key(), key.keyboardModifiers());
+        }
     }
     QString path(const char *name) const { return dir.filePath(QLatin1StringView(name)); }
     void saveAs(const QString &name)
