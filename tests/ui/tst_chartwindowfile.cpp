@@ -94,8 +94,9 @@ private:
     static QStringList textsOf(const printout::PreparedPage &page)
     {
         QStringList texts;
+        // A text too long for its line is wrapped at its blanks, each break a line feed.
         for (const printout::PageItem &item : page.items)
-            texts.append(item.text);
+            texts.append(QString(item.text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         return texts;
     }
     void writeFile(const QString &name, const QByteArray &data)
