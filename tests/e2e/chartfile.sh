@@ -34,16 +34,6 @@ save_chart() {
     through_dialog ctrl+s "Сохранить карту" "$1"
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
-# The age field is before the first tooth in the tab order.
-# The age field clicked with the mouse, then read.
-age_field_reads() {
-    xdotool mousemove --window "$WINDOW" 470 518 click 1
-    [ "$(copied_text)" = "$1" ]
-}
-age_shown() {
-    keys shift+Tab
-    copied_text
-}
 # Marked, saved under a typed name, ended with Alt+X.
 start_program
 mark_whole_chart
@@ -60,8 +50,7 @@ echo "ok - saved: $(wc -c <"$E2E_TMP/case.zfchart") bytes"
 start_program "$E2E_TMP/case.zfchart"
 expect_eq "age opened from the command line" "$(age_shown)" "53.32"
 save_chart "$E2E_TMP/again"
-[ "$(chart_without_time "$E2E_TMP/again.zfchart")" = "$(chart_without_time "$E2E_TMP/case.zfchart")" ] ||
-    fail "the chart opened from the command line differs: $(diff <(chart_without_time "$E2E_TMP/case.zfchart") <(chart_without_time "$E2E_TMP/again.zfchart"))"
+same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
 echo "ok - opened from the command line, every cell as saved"
 keys alt+x
 expect_exit_zero
@@ -97,8 +86,7 @@ wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keybo
 wait_until 30 age_field_reads "53.32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53.32"
 echo "ok - age opened with Ctrl+O: 53.32"
 save_chart "$E2E_TMP/third"
-[ "$(chart_without_time "$E2E_TMP/third.zfchart")" = "$(chart_without_time "$E2E_TMP/case.zfchart")" ] ||
-    fail "the chart opened with Ctrl+O differs: $(diff <(chart_without_time "$E2E_TMP/case.zfchart") <(chart_without_time "$E2E_TMP/third.zfchart"))"
+same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"
 echo "ok - opened with Ctrl+O, every cell as saved"
 keys alt+x
 expect_exit_zero

@@ -33,27 +33,8 @@ import -window "$WINDOW" "$SHOTS/focused-tooth.png"
 
 open_preview
 
-dialog=""
-save_dialog_shown() {
-    dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
-    [ -n "$dialog" ]
-}
-save_dialog_gone() {
-    ! save_dialog_shown
-}
-# Types the name into the preview's save dialog and presses Return.
-save_as() {
-    press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
-    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    keys ctrl+a
-    xdotool type --delay 5 "$1"
-    [ -z "${2:-}" ] || import -window root "$SHOTS/$2"
-    keys Return
-    wait_until 30 save_dialog_gone || fail "the save dialog did not close"
-}
-
 # A name the preview does not write: a message, captioned with the program's title.
-save_as "$E2E_TMP/page.doc" save-dialog.png
+save_page_as "$E2E_TMP/page.doc" "$SHOTS/save-dialog.png"
 MESSAGE=""
 message_shown() {
     MESSAGE=$(other_window "$WINDOW" "$PREVIEW")
@@ -73,7 +54,7 @@ wait_until 10 message_gone || fail "Return did not close the message"
 echo "ok - page.doc refused and not written"
 
 # No extension: PDF, the type the dialog offers first.
-save_as "$E2E_TMP/page"
+save_page_as "$E2E_TMP/page"
 wait_until 30 file_complete "$E2E_TMP/page.pdf" || fail "the page was not saved to page.pdf"
 pdftotext -raw "$E2E_TMP/page.pdf" "$E2E_TMP/pdf.txt"
 printed=$(tr -d ' \n' < "$E2E_TMP/pdf.txt")

@@ -45,24 +45,9 @@ wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard
 import -window root "$E2E_TMP/preview.png"
 echo "ok - preview open"
 
-# Saves the page through the file dialog under the given name. The name is typed only
-# once the dialog has the keyboard, and the file is read only once the dialog is gone
-# and the file is whole.
-dialog=""
-save_dialog_shown() {
-    dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
-    [ -n "$dialog" ]
-}
-save_dialog_gone() {
-    ! save_dialog_shown
-}
+# Saves the page and waits until the file is whole.
 save_page() {
-    press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
-    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    keys ctrl+a
-    xdotool type --delay 5 "$1"
-    keys Return
-    wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+    save_page_as "$1"
     wait_until 30 file_complete "$1" || fail "the page was not saved to $1"
 }
 save_page "$E2E_TMP/page.txt"

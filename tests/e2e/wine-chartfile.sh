@@ -40,19 +40,6 @@ save_chart() {
     through_dialog "Сохранить карту" "$(winepath -w "$1")"
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
-# The age field clicked with the mouse, then read.
-age_field_reads() {
-    xdotool mousemove --window "$WINDOW" 470 518 click 1
-    [ "$(copied_text)" = "$1" ]
-}
-age_shown() {
-    keys shift+Tab
-    copied_text
-}
-same_chart() {
-    [ "$(chart_without_time "$1")" = "$(chart_without_time "$2")" ] ||
-        fail "$3: $(diff <(chart_without_time "$1") <(chart_without_time "$2"))"
-}
 
 start_wine_program
 mark_whole_chart

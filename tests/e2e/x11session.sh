@@ -326,3 +326,40 @@ chart_without_time() {
     tr -d '\r' <"$1" | grep -v '^    "saved": '
 }
 
+# The age field clicked with the mouse, then read; and the age read by going back to the
+# field from the first tooth (the age field is before it in the tab order).
+age_field_reads() {
+    xdotool mousemove --window "$WINDOW" 470 518 click 1
+    [ "$(copied_text)" = "$1" ]
+}
+age_shown() {
+    keys shift+Tab
+    copied_text
+}
+# Fails with the difference unless two chart files hold the same chart.
+same_chart() {
+    [ "$(chart_without_time "$1")" = "$(chart_without_time "$2")" ] ||
+        fail "$3: $(diff <(chart_without_time "$1") <(chart_without_time "$2"))"
+}
+
+# The preview's save dialog, and saving the page through it under a typed name (and a
+# screenshot of the dialog, when named). The name is typed only once the dialog has the
+# keyboard; the caller waits for the file it expects.
+dialog=""
+save_dialog_shown() {
+    dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
+    [ -n "$dialog" ]
+}
+save_dialog_gone() {
+    ! save_dialog_shown
+}
+save_page_as() {
+    press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
+    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
+    keys ctrl+a
+    xdotool type --delay 5 "$1"
+    [ -z "${2:-}" ] || import -window root "$2"
+    keys Return
+    wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+}
+
