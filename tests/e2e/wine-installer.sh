@@ -94,7 +94,8 @@ echo "ok - the installed program started and ended"
 # The uninstaller copies itself away and runs from there: wait for its work to end.
 wine 'C:\Program Files\Quarnelis\Uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall failed"
 uninstalled() {
-    [ ! -e "$install_dir/bin/quarnelis.exe" ] && [ ! -e "$install_dir/Uninstall.exe" ]
+    [ ! -e "$install_dir/bin/quarnelis.exe" ] && [ ! -e "$install_dir/Uninstall.exe" ] &&
+        [ ! -e "$start_menu/ЗУБНАЯ ФОРМУЛА.lnk" ]
 }
 wait_until 60 uninstalled || fail "the program is still installed: $(find "$install_dir" | head)"
 [ ! -e "$start_menu/ЗУБНАЯ ФОРМУЛА.lnk" ] || fail "the Start-menu entry is left"

@@ -70,6 +70,9 @@ private slots:
     // The expert list opens wide enough to show every name whole; the box keeps its size.
     void expertListShowsWholeNames()
     {
+#ifdef Q_OS_WIN
+        QSKIP("The names come from the registry key on Windows, which this test does not write.");
+#endif
         QTemporaryDir config;
         QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("Velkor"))));
         QFile file(config.filePath(QStringLiteral("Velkor/Quarnelis.conf")));
