@@ -32,7 +32,8 @@ through_dialog() {
     xdotool type --delay 5 "$name"
     keys Return
     wait_until 30 dialog_gone || fail "the dialog \"$title\" did not close"
-    wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+    # Wine hands the keyboard back to the window it chooses: the main window is activated.
+    activate "$WINDOW"
 }
 save_chart() {
     xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true

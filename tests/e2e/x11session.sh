@@ -124,7 +124,8 @@ preview_shown() {
 # Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
 open_preview() {
     activate "$WINDOW"
-    xdotool mousemove --window "$WINDOW" 156 43 click 1
+    # The button's place in the design, scaled with the screen (WINE_DPI under Wine).
+    xdotool mousemove --window "$WINDOW" $((156 * ${WINE_DPI:-96} / 96)) $((43 * ${WINE_DPI:-96} / 96)) click 1
     wait_until 30 preview_shown || fail "no preview window"
 }
 
