@@ -21,14 +21,21 @@ dialog_gone() {
 # types the name and waits until the dialog has gone.
 through_dialog() {
     local key=$1 title=$2 name=$3
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    activate "$WINDOW"
     keys "$key"
     wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
     wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$name"
     keys Return
-    wait_until 30 dialog_gone "$title" || fail "the dialog \"$title\" did not close"
+    # On a slow build the name's completion list may open in time to take that Return,
+    # as it would from a person, who then presses it once more.
+    local try
+    for try in 1 2 3; do
+        wait_until 10 dialog_gone "$title" && return 0
+        keys Return
+    done
+    fail "the dialog \"$title\" did not close"
 }
 save_chart() {
     through_dialog ctrl+s "Сохранить карту" "$1"
