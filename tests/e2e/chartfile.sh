@@ -68,7 +68,7 @@ keys F9
 marked=$(age_shown)                     # the focus stays in the age field
 [ "$marked" != 0 ] && [ "$marked" != 53.32 ] || fail "F9 gave the age $marked"
 question() {
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    activate "$WINDOW"
     keys ctrl+o
     wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
     wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"

@@ -21,8 +21,7 @@ start_wine_program() {
     wine "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     wait_until 60 main_window_shown || fail "the main window did not appear"
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-    wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+    activate "$WINDOW"
 }
 # Waits for the dialog with this title, types the name and waits until it has gone.
 through_dialog() {
@@ -36,7 +35,7 @@ through_dialog() {
     activate "$WINDOW"
 }
 save_chart() {
-    xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
+    activate "$WINDOW"
     keys ctrl+s
     through_dialog "Сохранить карту" "$(winepath -w "$1")"
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"

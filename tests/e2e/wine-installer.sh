@@ -70,8 +70,7 @@ key_text "$classes\Quarnelis.Chart\shell\open\command" |
 } >"$drive_c/case.zfchart"
 wine start 'C:\case.zfchart' </dev/null >/dev/null 2>&1 || fail "the shell could not open the chart file"
 wait_until 60 main_window_shown || fail "a double-click on a chart file shows no window"
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+activate "$WINDOW"
 keys shift+Tab
 expect_eq "age of the chart opened from the shell" "$(copied_text)" "42,5"
 keys alt+x
@@ -85,8 +84,7 @@ echo "ok - chart files registered, opened from the shell"
 wine 'C:\Program Files\Quarnelis\bin\quarnelis.exe' >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
 wait_until 60 main_window_shown || fail "the installed program shows no window"
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+activate "$WINDOW"
 keys alt+x
 expect_exit_zero
 echo "ok - the installed program started and ended"

@@ -88,8 +88,7 @@ other_window() {
 wine "$QUARNELIS" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
 wait_until 60 main_window_shown || fail "the main window did not appear"
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard"
+activate "$WINDOW"
 echo "ok - main window: $(xdotool getwindowname "$WINDOW")"
 shot() {
     if [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/wine-$1.png"; fi
@@ -149,8 +148,7 @@ shot preview
 
 # The main window still takes marks while the preview is open: Ins on tooth 30 takes
 # its mark away and gives it back.
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+activate "$WINDOW"
 keys "shift+Tab*2" Insert "Tab*2"
 without=$(copied_text)
 [ "$without" != "$age" ] || fail "Ins with the preview open changed nothing"
@@ -224,8 +222,7 @@ if [ -n "$PRINT_QUEUE" ]; then
         [ -n "$printed" ] && [ -z "$(lpstat -o "$PRINT_QUEUE" 2>/dev/null)" ] && file_complete "$printed"
     }
     # The page is long prepared (it was saved above): one press prints it.
-    xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-    wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard"
+    activate "$PREVIEW"
     keys ctrl+p
     wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE"
     expect_eq "pages printed" "$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')" "1"
@@ -247,8 +244,7 @@ if [ -n "$PRINT_QUEUE" ]; then
 fi
 
 # Alt+X in the main window ends the program, the preview open or not.
-xdotool windowactivate --sync "$WINDOW" >/dev/null 2>&1 || true
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+activate "$WINDOW"
 keys alt+x
 expect_exit_zero
 

@@ -83,10 +83,16 @@ is_active() {
     [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
 }
 
-# Activates a window and waits until it has the keyboard.
+# Activates a window and waits until it has the keyboard. A window that is still
+# disabled when asked (Wine's main window while its closed dialog is being taken down)
+# turns the request away, so it is asked again, as a person clicks again.
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    wait_until 10 is_active "$1" || fail "the window $1 did not get the keyboard"
+    local deadline=$((SECONDS + 10))
+    until is_active "$1"; do
+        [ $SECONDS -lt $deadline ] || fail "the window $1 did not get the keyboard"
+        xdotool windowactivate "$1" >/dev/null 2>&1 || true
+        wait_until 1 is_active "$1" && return 0
+    done
 }
 
 # Whether a saved page is whole: a text or page file is written aside and renamed, so it

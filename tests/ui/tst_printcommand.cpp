@@ -166,7 +166,7 @@ private slots:
 
     void init()
     {
-        QFile::remove(settingsFile());
+        removeStoredSettings();
         onPreview = {};
         shown.clear();
         messages.clear();
@@ -506,11 +506,6 @@ private slots:
         if (const char *why = whyNoSettings())
             QSKIP(why);
         const QString design = report->titleLabel()->caption();
-#ifdef Q_OS_WIN
-        // A known fault under Wine: measured with the Windows font engine the design's own
-        // title is taken for too wide and is wrapped, so it leaves its design place.
-        QEXPECT_FAIL("", "the design's title is wrapped under the Windows font engine", Abort);
-#endif
         QCOMPARE(textAt(print(), 88, 48), design);
 
         QVERIFY(storeTitle(u16(u"Бюро судебно-медицинской экспертизы, отдел 7")));
