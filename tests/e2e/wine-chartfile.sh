@@ -17,11 +17,18 @@ dialog_shown() {
 dialog_gone() {
     ! viewable "$dialog"
 }
+# Starts the program with the given arguments and waits until it takes the mouse and the
+# keys: until its age field, clicked and read, shows the age given first (a file named on
+# the command line is read as the window opens). Leaves the focus on the first tooth.
 start_wine_program() {
+    local age=$1
+    shift
     wine "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
     wait_until 60 main_window_shown || fail "the main window did not appear"
     activate "$WINDOW"
+    wait_until 30 age_field_reads "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
+    keys Tab
 }
 # Waits for the dialog with this title, types the name and waits until it has gone.
 through_dialog() {
@@ -41,7 +48,7 @@ save_chart() {
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 
-start_wine_program
+start_wine_program 0
 mark_whole_chart
 expect_eq "age of the whole chart" "$(copied_text)" "53,32"
 save_chart "$E2E_TMP/case"
@@ -52,16 +59,18 @@ tr -d '\r' <"$E2E_TMP/case.zfchart" | grep -qx '    "age": "53,32",' || fail "th
 echo "ok - saved through the Windows file dialog"
 
 cp "$E2E_TMP/case.zfchart" "$E2E_TMP/дело 7.zfchart"
-start_wine_program "$(winepath -w "$E2E_TMP/дело 7.zfchart")"
-expect_eq "age opened from the command line" "$(age_shown)" "53,32"
+start_wine_program 53,32 "$(winepath -w "$E2E_TMP/дело 7.zfchart")"
+echo "ok - age opened from the command line: 53,32"
 save_chart "$E2E_TMP/again"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
 echo "ok - opened from the command line, every cell as saved"
 keys alt+x
 expect_exit_zero
 
-start_wine_program
+start_wine_program 0
 keys F9
+marked=$(age_shown)
+[ "$marked" != 0 ] && [ "$marked" != 53,32 ] || fail "F9 gave the age '$marked'"
 keys ctrl+o
 wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
 wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"

@@ -52,8 +52,9 @@ if [ -n "${PLANTED_DLLS:-}" ]; then
     export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}$overrides=n,b"
     # The stand-ins do load where nothing restricts the search, so their absence below means something.
     cp "$PLANTED_PROBE" "$planted/probe.exe"
-    wine "$planted/probe.exe" version.dll </dev/null >/dev/null 2>&1 || true
-    [ -f "$planted/version.dll.loaded" ] || fail "a stand-in beside a plain program was not loaded: the check below would prove nothing"
+    probed=${PLANTED_DLLS%% *}
+    wine "$planted/probe.exe" "$probed" </dev/null >/dev/null 2>&1 || true
+    [ -f "$planted/$probed.loaded" ] || fail "a stand-in beside a plain program was not loaded: the check below would prove nothing"
     rm -f "$planted"/*.loaded "$planted/probe.exe"
     echo "ok - a plain program loads the stand-in beside it"
     QUARNELIS="$planted/quarnelis.exe"
@@ -149,9 +150,11 @@ shot preview
 # The main window still takes marks while the preview is open: Ins on tooth 30 takes
 # its mark away and gives it back.
 activate "$WINDOW"
+# Wine may report the window active a moment before it takes keys: it is clicked until it does.
+wait_until 30 age_field_reads "$age" || fail "the main window takes no keys with the preview open"
 keys "shift+Tab*2" Insert "Tab*2"
 without=$(copied_text)
-[ "$without" != "$age" ] || fail "Ins with the preview open changed nothing"
+[ -n "$without" ] && [ "$without" != "$age" ] || fail "Ins with the preview open changed nothing: '$without'"
 keys "shift+Tab*2" Insert "Tab*2"
 expect_eq "age after Ins twice with the preview open" "$(copied_text)" "$age"
 

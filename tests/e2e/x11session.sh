@@ -88,10 +88,10 @@ is_active() {
 # turns the request away, so it is asked again, as a person clicks again.
 activate() {
     local deadline=$((SECONDS + 10))
-    until is_active "$1"; do
-        [ $SECONDS -lt $deadline ] || fail "the window $1 did not get the keyboard"
+    while true; do
         xdotool windowactivate "$1" >/dev/null 2>&1 || true
         wait_until 1 is_active "$1" && return 0
+        [ $SECONDS -lt $deadline ] || fail "the window $1 did not get the keyboard"
     done
 }
 
@@ -333,10 +333,11 @@ chart_without_time() {
     tr -d '\r' <"$1" | grep -v '^    "saved": '
 }
 
-# The age field clicked with the mouse, then read; and the age read by going back to the
-# field from the first tooth (the age field is before it in the tab order).
+# The age field clicked with the mouse (its place in the design, scaled with the screen
+# under Wine), then read; and the age read by going back to the field from the first
+# tooth (the age field is before it in the tab order).
 age_field_reads() {
-    xdotool mousemove --window "$WINDOW" 470 518 click 1
+    xdotool mousemove --window "$WINDOW" $((470 * ${WINE_DPI:-96} / 96)) $((518 * ${WINE_DPI:-96} / 96)) click 1
     [ "$(copied_text)" = "$1" ]
 }
 age_shown() {
