@@ -27,15 +27,7 @@ through_dialog() {
     wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$name"
-    keys Return
-    # On a slow build the name's completion list may open in time to take that Return,
-    # as it would from a person, who then presses it once more.
-    local try
-    for try in 1 2 3; do
-        wait_until 10 dialog_gone "$title" && return 0
-        keys Return
-    done
-    fail "the dialog \"$title\" did not close"
+    return_until dialog_gone "$title" || fail "the dialog \"$title\" did not close"
 }
 save_chart() {
     through_dialog ctrl+s "Сохранить карту" "$1"
@@ -86,8 +78,7 @@ wait_until 30 dialog_shown "Открыть карту" || fail "no open dialog a
 wait_until 10 is_active "$dialog" || fail "the open dialog did not get the keyboard"
 keys ctrl+a
 xdotool type --delay 5 "$E2E_TMP/case.zfchart"
-keys Return
-wait_until 30 dialog_gone "Открыть карту" || fail "the open dialog did not close"
+return_until dialog_gone "Открыть карту" || fail "the open dialog did not close"
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 # The file is read once the dialog has gone, so the age is read until the chart is there.
 wait_until 30 age_field_reads "53.32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53.32"

@@ -36,8 +36,7 @@ through_dialog() {
     wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
     wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     xdotool type --delay 5 "$name"
-    keys Return
-    wait_until 30 dialog_gone || fail "the dialog \"$title\" did not close"
+    return_until dialog_gone || fail "the dialog \"$title\" did not close"
     # Wine hands the keyboard back to the window it chooses: the main window is activated.
     activate "$WINDOW"
 }

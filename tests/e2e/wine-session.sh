@@ -184,8 +184,7 @@ press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
 wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
 shot save-dialog
 xdotool type --delay 5 "$(winepath -w "$pdf")"
-keys Return
-wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+return_until save_dialog_gone || fail "the save dialog did not close"
 wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
 
 # The page holds the registry's title, the marks, the age and the chosen expert, in the

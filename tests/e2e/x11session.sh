@@ -350,6 +350,19 @@ same_chart() {
         fail "$3: $(diff <(chart_without_time "$1") <(chart_without_time "$2"))"
 }
 
+# Presses Return in a file dialog until the condition command holds. On a slow build the
+# name's completion list may open in time to take the first Return, as it would from a
+# person, who then presses it once more.
+return_until() {
+    local try
+    keys Return
+    for try in 1 2 3; do
+        wait_until 10 "$@" && return 0
+        keys Return
+    done
+    return 1
+}
+
 # The preview's save dialog, and saving the page through it under a typed name (and a
 # screenshot of the dialog, when named). The name is typed only once the dialog has the
 # keyboard; the caller waits for the file it expects.
@@ -367,7 +380,6 @@ save_page_as() {
     keys ctrl+a
     xdotool type --delay 5 "$1"
     [ -z "${2:-}" ] || import -window root "$2"
-    keys Return
-    wait_until 30 save_dialog_gone || fail "the save dialog did not close"
+    return_until save_dialog_gone || fail "the save dialog did not close"
 }
 
