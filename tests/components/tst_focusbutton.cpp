@@ -6,6 +6,7 @@
 
 #include "focusbutton.h"
 #include "focustesting.h"
+#include "testsupport.h"
 
 // The focused tooth button stands out from its unfocused look under every style the
 // program may run with; nothing else about the button changes.
@@ -46,8 +47,7 @@ private slots:
         plain->move(60, 10);
         other->move(110, 10);
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(testsupport::activate(&window));
 
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());

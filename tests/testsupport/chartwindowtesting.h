@@ -9,6 +9,7 @@
 
 #include "chartpage.h"
 #include "chartwindow.h"
+#include "testsupport.h"
 
 namespace testsupport {
 
@@ -19,8 +20,7 @@ inline bool openChartWindow(std::unique_ptr<ChartPage> &page, std::unique_ptr<Ch
     page = std::make_unique<ChartPage>();
     window = std::make_unique<ChartWindow>(page.get());
     window->show();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window.get());
+    return activate(window.get());
 }
 
 } // namespace testsupport

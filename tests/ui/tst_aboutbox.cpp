@@ -37,8 +37,7 @@ private:
     {
         box->open();
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
+        QVERIFY(testsupport::activate(box));
     }
 
 private slots:

@@ -444,8 +444,7 @@ private slots:
     void tabWalksTeethThenAgeField()
     {
         showRestored();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(testsupport::activate(window.get()));
         control("tooth11")->setFocus(Qt::OtherFocusReason);
         QStringList walked;
         for (int i = 0; i < 33; ++i) {

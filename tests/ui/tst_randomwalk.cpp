@@ -10,6 +10,7 @@
 #include "chartpage.h"
 #include "chartwindow.h"
 #include "focusbutton.h"
+#include "testsupport.h"
 
 // A long random walk over the main window as a person drives it: Tab, Shift+Tab, the
 // thirteen command keys and mouse clicks on tooth buttons. After every step the cells,
@@ -159,8 +160,7 @@ private slots:
         ChartPage page;
         ChartWindow window(&page);
         window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(testsupport::activate(&window));
 
         std::array<FocusButton *, Teeth> buttons{};
         for (int tooth = 0; tooth < Teeth; ++tooth) {
