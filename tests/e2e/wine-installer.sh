@@ -71,8 +71,9 @@ key_text "$classes\Quarnelis.Chart\shell\open\command" |
 wine start 'C:\case.zfchart' </dev/null >/dev/null 2>&1 || fail "the shell could not open the chart file"
 wait_until 60 main_window_shown || fail "a double-click on a chart file shows no window"
 activate "$WINDOW"
-keys shift+Tab
-expect_eq "age of the chart opened from the shell" "$(copied_text)" "42,5"
+# Wine may report the window active a moment before it takes keys: it is clicked until it does.
+wait_until 30 age_field_reads "42,5" || fail "the age of the chart opened from the shell reads '$(copied_text)', not 42,5"
+echo "ok - age of the chart opened from the shell: 42,5"
 keys alt+x
 chart_window_gone() {
     ! viewable "$WINDOW"
@@ -85,6 +86,7 @@ wine 'C:\Program Files\Quarnelis\bin\quarnelis.exe' >"$E2E_TMP/program.log" 2>&1
 APP_PID=$!
 wait_until 60 main_window_shown || fail "the installed program shows no window"
 activate "$WINDOW"
+wait_until 30 age_field_reads 0 || fail "the installed program's age field reads '$(copied_text)', not 0"
 keys alt+x
 expect_exit_zero
 echo "ok - the installed program started and ended"

@@ -43,14 +43,14 @@ start_x() {
     local size=${1:-1280x1024x24}
     Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
     XVFB_PID=$!
-    wait_until 10 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
+    wait_until 30 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     unset QT_QPA_PLATFORM
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
-    wait_until 10 window_manager_running || fail "openbox did not start"
+    wait_until 30 window_manager_running || fail "openbox did not start"
 }
 window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
