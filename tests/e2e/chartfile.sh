@@ -9,14 +9,6 @@ QUARNELIS=$1
 
 start_x 1280x800x24
 
-dialog=""
-dialog_shown() {
-    dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$dialog" ]
-}
-dialog_gone() {
-    ! dialog_shown "$1"
-}
 # Presses the command's key in the main window, waits for the dialog with this title,
 # types the name and waits until the dialog has gone.
 through_dialog() {

@@ -363,23 +363,25 @@ return_until() {
     return 1
 }
 
-# The preview's save dialog, and saving the page through it under a typed name (and a
-# screenshot of the dialog, when named). The name is typed only once the dialog has the
-# keyboard; the caller waits for the file it expects.
+# The dialog with this whole title, shown by the program; sets dialog.
 dialog=""
-save_dialog_shown() {
-    dialog=$(xdotool search --onlyvisible --name "Сохранить страницу" 2>/dev/null | head -n1)
+dialog_shown() {
+    dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$dialog" ]
 }
-save_dialog_gone() {
-    ! save_dialog_shown
+dialog_gone() {
+    ! dialog_shown "$1"
 }
+
+# Saving the page through the preview's save dialog under a typed name (and a screenshot
+# of the dialog, when named). The name is typed only once the dialog has the keyboard;
+# the caller waits for the file it expects.
 save_page_as() {
-    press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
+    press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
     wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$1"
     [ -z "${2:-}" ] || import -window root "$2"
-    return_until save_dialog_gone || fail "the save dialog did not close"
+    return_until dialog_gone "Сохранить страницу" || fail "the save dialog did not close"
 }
 
