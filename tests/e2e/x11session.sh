@@ -48,12 +48,23 @@ start_x() {
     unset QT_QPA_PLATFORM
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-    openbox --sm-disable >/dev/null 2>&1 &
-    WM_PID=$!
-    wait_until 30 window_manager_running || fail "openbox did not start"
+    # A window manager that gives up at start on a busy machine is started again, as a
+    # person would; what it said is kept for the failure message.
+    for _ in 1 2 3; do
+        openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
+        WM_PID=$!
+        wait_until 20 window_manager_running_or_ended
+        window_manager_running && return 0
+        kill "$WM_PID" 2>/dev/null || true
+    done
+    fail "openbox did not start: $(tail -n 5 "$E2E_TMP/openbox.log")"
 }
 window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+# Waiting on for an openbox that has ended would not bring it back.
+window_manager_running_or_ended() {
+    window_manager_running || ! kill -0 "$WM_PID" 2>/dev/null
 }
 
 # The keys a person presses for the Latin letters A, C and X; with a Russian layout
