@@ -34,8 +34,12 @@ function(quarnelis_delay_load target)
             VERBATIM)
         list(APPEND outputs ${output})
     endforeach()
-    # The tests plant a stand-in for each of them beside the program.
-    set_property(GLOBAL APPEND PROPERTY QUARNELIS_DELAY_LOADED ${ARGN})
+    # The tests plant a stand-in for each of them beside the program; the benchmark links
+    # its copy of the program's start-up the same way.
+    get_property(all GLOBAL PROPERTY QUARNELIS_DELAY_LOADED)
+    list(APPEND all ${ARGN})
+    list(REMOVE_DUPLICATES all)
+    set_property(GLOBAL PROPERTY QUARNELIS_DELAY_LOADED ${all})
     add_custom_target(${target}_delayload DEPENDS ${outputs})
     add_dependencies(${target} ${target}_delayload)
     # The helper that binds a function at its first call, __delayLoadHelper2, comes with
