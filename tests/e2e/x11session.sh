@@ -179,18 +179,23 @@ keys() {
 # emptied first, and Ctrl+C pressed only once it is empty, so that the emptying never
 # comes after the program's copy; then it is read until the program has answered, so
 # a slow answer is never taken for an empty field (the fields read here are never empty).
+# A clipboard owner that never answers (a Wine process on its way out) would keep xclip
+# waiting for ever, so every read is given a few seconds and then asked again.
+clipboard_text() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
 clipboard_filled() {
-    [ -n "$(xclip -o -selection clipboard 2>/dev/null)" ]
+    [ -n "$(clipboard_text)" ]
 }
 clipboard_empty() {
     ! clipboard_filled
 }
 copied_text() {
-    printf '' | xclip -selection clipboard >/dev/null 2>&1
+    printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1
     wait_until 10 clipboard_empty || fail "the clipboard could not be emptied"
     keys "ctrl+$KEY_A" "ctrl+$KEY_C"
     wait_until 20 clipboard_filled || true
-    xclip -o -selection clipboard 2>/dev/null || true
+    clipboard_text || true
 }
 
 expect_eq() {
