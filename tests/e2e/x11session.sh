@@ -54,7 +54,12 @@ start_x() {
         openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
         WM_PID=$!
         wait_until 20 window_manager_running_or_ended
-        window_manager_running && return 0
+        if window_manager_running; then
+            # The first key sent through XTEST makes it the server's keyboard.
+            xdotool key --clearmodifiers Shift_L
+            keyboard_settled
+            return 0
+        fi
         kill "$WM_PID" 2>/dev/null || true
     done
     fail "openbox did not start: $(tail -n 5 "$E2E_TMP/openbox.log")"
@@ -67,6 +72,31 @@ window_manager_running_or_ended() {
     window_manager_running || ! kill -0 "$WM_PID" 2>/dev/null
 }
 
+# A new keyboard map (a layout set, or the first key sent through XTEST, which makes
+# the server take that keyboard's map) makes openbox drop all its key bindings and take
+# them again. An Alt+F4 pressed meanwhile would reach the program instead, so a test
+# waits for that first. Openbox handles what it is sent in order: once it has answered
+# a later request (a change of the number of desktops, which nobody sees), its
+# bindings are back.
+desktop_count() {
+    xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | sed -n 's/.* = //p'
+}
+desktops_set() {
+    [ -n "$(desktop_count)" ]
+}
+desktops_are() {
+    [ "$(desktop_count)" = "$1" ]
+}
+keyboard_settled() {
+    local desktops
+    wait_until 20 desktops_set || fail "openbox did not set up its desktops"
+    desktops=$(desktop_count)
+    xdotool set_num_desktops $((desktops + 1))
+    wait_until 20 desktops_are $((desktops + 1)) || fail "openbox did not answer"
+    xdotool set_num_desktops "$desktops"
+    wait_until 20 desktops_are "$desktops" || fail "openbox did not answer"
+}
+
 # The keys a person presses for the Latin letters A, C and X; with a Russian layout
 # active the same keys send Cyrillic letters.
 KEY_A=a
@@ -74,6 +104,7 @@ KEY_C=c
 KEY_X=x
 use_layout() {
     setxkbmap -layout "$1" || fail "cannot set the keyboard layout $1"
+    keyboard_settled
     if [ "${1%%,*}" = ru ]; then
         KEY_A=Cyrillic_ef
         KEY_C=Cyrillic_es
