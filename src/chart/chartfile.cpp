@@ -2,13 +2,11 @@
 
 #include <optional>
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include "filestore.h"
 #include "markcommands.h"
 
 namespace chart {
@@ -167,7 +165,7 @@ QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt)
 ChartFileResult parseChartFile(const QByteArray &data)
 {
     if (data.size() > ChartFileMaxSize)
-        return refused(ChartFileError::TooLarge, QStringLiteral("файл больше 64 КиБ"));
+        return refused(ChartFileError::TooLarge, QStringLiteral("файл больше %1").arg(files::sizeText(ChartFileMaxSize)));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -207,39 +205,34 @@ ChartFileResult parseChartFile(const QByteArray &data)
 
 ChartFileResult readChartFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(ChartFileError::CannotRead, QStringLiteral("его не удалось прочитать: %1").arg(file.errorString()));
-    // One byte more than allowed is enough to tell a file that is too large; a file
-    // whose size the system does not know (a pipe) is read the same way.
-    const QByteArray data = file.read(ChartFileMaxSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refused(ChartFileError::CannotRead, QStringLiteral("его не удалось прочитать: %1").arg(file.errorString()));
-    return parseChartFile(data);
+    const files::ReadResult read = files::readBoundedFile(fileName, ChartFileMaxSize);
+    switch (read.error) {
+    case files::ReadResult::Error::None:
+        return parseChartFile(read.bytes);
+    case files::ReadResult::Error::TooLarge:
+        return refused(ChartFileError::TooLarge, read.reason);
+    case files::ReadResult::Error::CannotRead:
+    case files::ReadResult::Error::NotAFile:
+        break;
+    }
+    return refused(ChartFileError::CannotRead, read.reason);
 }
 
 QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Карта не сохранена в файл «%1»: %2").arg(shown, file.errorString());
     const QByteArray bytes = chartFileBytes(record, savedAt);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Карта не сохранена в файл «%1»: %2").arg(shown, file.errorString());
-    return {};
+    // Never a file that this program would refuse to open again.
+    QString reason = bytes.size() > ChartFileMaxSize
+        ? QStringLiteral("карта заняла бы больше %1, а больше программа не читает").arg(files::sizeText(ChartFileMaxSize))
+        : files::writeWholeFile(fileName, bytes);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Карта не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);
 }
 
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result)
 {
-    return QStringLiteral("Карта из файла «%1» не открыта: %2").arg(QDir::toNativeSeparators(fileName), result.reason);
-}
-
-QString chartFileName(const QString &chosen)
-{
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1StringView(ChartFileSuffix), Qt::CaseInsensitive))
-        return chosen;
-    return chosen + QLatin1StringView(ChartFileSuffix);
+    return QStringLiteral("Карта из файла %1 не открыта: %2").arg(files::quotedFileName(fileName), result.reason);
 }
 
 } // namespace chart

@@ -20,11 +20,15 @@ namespace chart {
 
 inline constexpr char ChartFileFormat[] = "quarnelis-chart";
 constexpr int ChartFileVersion = 1;
-// A full chart with long texts takes about 5 KiB; anything far larger is no chart.
-constexpr qsizetype ChartFileMaxSize = 64 * 1024;
 // The most the age field and the expert box's edit hold (a line edit's own limit), in
 // UTF-16 code units as they count it.
 constexpr int MaxFieldLength = 32767;
+// What the writer writes, the reader reads: the largest chart the window can hold is
+// both texts at their limit with every unit escaped by JSON ("\u001f", six bytes),
+// and the teeth with their longest codes take under 16 KiB beside them. Anything
+// larger is no chart.
+constexpr qsizetype ChartFileMaxSize = 512 * 1024;
+static_assert(ChartFileMaxSize >= 2 * MaxFieldLength * 6 + 16 * 1024);
 // The chart file's extension. One word, not ".zf.json": Windows and the file managers
 // tie a double-click to the text after the last dot, and ".json" belongs to others.
 inline constexpr char ChartFileSuffix[] = ".zfchart";
@@ -67,19 +71,16 @@ QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt);
 // Reads a chart from a file's bytes; touches nothing but the bytes it is given.
 ChartFileResult parseChartFile(const QByteArray &data);
 
-// Reads the file; a file that cannot be read or is over the size limit is refused
-// before its content is looked at.
+// Reads the file; a file that cannot be read, is no regular file (a folder, a pipe, a
+// device) or is over the size limit is refused before its content is looked at.
 ChartFileResult readChartFile(const QString &fileName);
 
 // Writes the file through a temporary file in the same folder that then replaces the
-// old one, so that a failure never leaves half a file. Returns what failed, or nothing.
+// old one, so that a failure leaves the old file as it was. Returns the message of what
+// failed, or nothing.
 QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt);
 
 // The message for a file that was not read: the file's name and the reason.
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result);
-
-// The name a chart is saved under: the name chosen, with the chart file's extension
-// added when it does not end in it already.
-QString chartFileName(const QString &chosen);
 
 } // namespace chart

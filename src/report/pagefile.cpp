@@ -1,6 +1,6 @@
 #include "pagefile.h"
 
-#include <QFile>
+
 #include <QtEndian>
 
 #include <QStringDecoder>
@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "filestore.h"
 #include "printing.h"
 
 namespace printout {
@@ -329,19 +330,19 @@ QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
 
 PageFileResult readPageFile(const QString &fileName, QString *ioError)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *ioError = file.errorString();
-        return {PageFileError::NotAPageFile, {}};
-    }
-    // Read one byte more than allowed, so an oversized file is known without reading it all.
-    const QByteArray data = file.read(PageFileMaxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *ioError = file.errorString();
-        return {PageFileError::NotAPageFile, {}};
-    }
+    const files::ReadResult read = files::readBoundedFile(fileName, PageFileMaxSize);
     ioError->clear();
-    return loadPageFile(data);
+    switch (read.error) {
+    case files::ReadResult::Error::None:
+        return loadPageFile(read.bytes);
+    case files::ReadResult::Error::TooLarge:
+        return {PageFileError::TooLarge, {}};
+    case files::ReadResult::Error::CannotRead:
+    case files::ReadResult::Error::NotAFile:
+        break;
+    }
+    *ioError = read.reason;
+    return {PageFileError::NotAPageFile, {}};
 }
 
 } // namespace printout

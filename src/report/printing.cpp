@@ -1,11 +1,13 @@
 #include "printing.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+
+#include "filestore.h"
 
 namespace printout {
 
@@ -25,12 +27,10 @@ QPageSize pageSizeOf(const PreparedPage &page)
 
 QString saveFileBytes(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    const QString reason = files::writeWholeFile(fileName, bytes);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Страница не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);
 }
 
 void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
@@ -137,18 +137,20 @@ QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Pr
     return {};
 }
 
-QString writePdf(const QString &fileName, const QList<PreparedPage> &pages)
+std::optional<QByteArray> pdfBytes(const QList<PreparedPage> &pages)
 {
     if (pages.isEmpty())
-        return QStringLiteral("Нет страниц для сохранения.");
-    QPdfWriter writer(fileName);
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setCreator(QStringLiteral("Quarnelis"));
     writer.setResolution(1200);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     writer.setPageSize(pageSizeOf(pages.first()));
     QPainter painter;
     if (!painter.begin(&writer))
-        return QStringLiteral("Не удалось создать файл %1.").arg(fileName);
+        return std::nullopt;
     const double dotsPerMm = writer.resolution() / 25.4;
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) {
@@ -158,8 +160,20 @@ QString writePdf(const QString &fileName, const QList<PreparedPage> &pages)
         drawPage(painter, pages[i], dotsPerMm);
     }
     if (!painter.end())
-        return QStringLiteral("Не удалось записать файл %1.").arg(fileName);
-    return {};
+        return std::nullopt;
+    return buffer.data();
+}
+
+QString writePdf(const QString &fileName, const QList<PreparedPage> &pages)
+{
+    if (pages.isEmpty())
+        return QStringLiteral("Нет страниц для сохранения.");
+    // Made whole in memory first: the file on the disk is only ever replaced by a whole document.
+    const std::optional<QByteArray> bytes = pdfBytes(pages);
+    if (!bytes)
+        return QStringLiteral("Страница не сохранена в файл %1: документ PDF не удалось составить")
+            .arg(files::quotedFileName(fileName));
+    return saveFileBytes(fileName, *bytes);
 }
 
 QString writeText(const QString &fileName, const QList<PreparedPage> &pages)

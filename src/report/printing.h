@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
@@ -41,12 +42,16 @@ QString printerNotFoundMessage(const QString &printerName);
 // Told the pages done so far and the total; returns false to cancel.
 using PrintProgress = std::function<bool(int done, int total)>;
 
-// Each of these returns what failed, or the empty text when all went well.
+// Each of these returns what failed, or the empty text when all went well. A file is
+// written whole or not at all: on a failure the old file stays as it was.
 QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress = {});
 QString writePdf(const QString &fileName, const QList<PreparedPage> &pages);
 QString writeText(const QString &fileName, const QList<PreparedPage> &pages);
 
-// Writes the whole file, or leaves what was there before.
+// The pages as a PDF document; nothing when there are none or it cannot be made.
+std::optional<QByteArray> pdfBytes(const QList<PreparedPage> &pages);
+
+// Writes the page's file whole, or leaves what was there before; the message when not.
 QString saveFileBytes(const QString &fileName, const QByteArray &bytes);
 
 } // namespace printout

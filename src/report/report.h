@@ -55,7 +55,7 @@ public:
 
     // The page as the labels and shapes stand now, drawn in the order they were created.
     // Nothing while another page is being prepared.
-    std::optional<printout::PreparedPage> prepare() override;
+    std::optional<printout::PreparedPage> prepare();
 
     // The captions that, at the last preparing, did not fit the page even in the smallest size.
     const QStringList &textsNotFitting() const { return m_textsNotFitting; }

@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -22,15 +20,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "filestore.h"
 #include "pagefile.h"
 #include "programtitle.h"
 
 namespace {
-ReportPreview::FileNameHook &fileNameHook()
-{
-    static ReportPreview::FileNameHook hook;
-    return hook;
-}
 ReportPreview::PrinterSetupHook &printerSetupHook()
 {
     static ReportPreview::PrinterSetupHook hook;
@@ -48,10 +42,6 @@ int &live()
 }
 
 constexpr int PageGap = 12; // grey border around the page, in screen pixels
-
-const QString PdfFilter = QStringLiteral("Документ PDF (*.pdf)");
-const QString TextFilter = QStringLiteral("Текст (*.txt)");
-const QString PageFilter = QStringLiteral("Файл страницы (*.qrp)");
 } // namespace
 
 // The page itself, drawn at the preview's zoom on a grey desk.
@@ -168,11 +158,6 @@ ReportPreview::~ReportPreview()
 int ReportPreview::liveCount()
 {
     return live();
-}
-
-void ReportPreview::setFileNameHook(FileNameHook hook)
-{
-    fileNameHook() = std::move(hook);
 }
 
 void ReportPreview::setPrinterSetupHook(PrinterSetupHook hook)
@@ -371,20 +356,11 @@ QString ReportPreview::printerSetup()
     return {};
 }
 
-QList<printout::PreparedPage> ReportPreview::pagesToPrint()
-{
-    // A report prints its labels as they stand now; a page loaded from a file prints as loaded.
-    if (!m_loadedFromFile && m_source) {
-        if (const std::optional<printout::PreparedPage> page = m_source->prepare())
-            return {*page};
-        return {};
-    }
-    return m_pages;
-}
-
 QString ReportPreview::print()
 {
-    const QList<printout::PreparedPage> pages = pagesToPrint();
+    // Exactly the page shown: a page prepared again from the report would carry the
+    // chart of a later print command, another case than the one this window shows.
+    const QList<printout::PreparedPage> pages = m_pages;
     if (pages.isEmpty())
         return {};
     warnOfTextsNotFitting();
@@ -417,54 +393,22 @@ QString ReportPreview::print()
     return showResult(error);
 }
 
-ReportPreview::SaveFormat ReportPreview::formatForFileName(const QString &fileName)
+QList<FileType> ReportPreview::saveTypes()
 {
-    const QString suffix = QFileInfo(fileName).suffix().toLower();
-    if (suffix == QLatin1String("txt"))
-        return SaveFormat::Text;
-    if (suffix == QLatin1String("qrp"))
-        return SaveFormat::PageFile;
-    return SaveFormat::Pdf;
-}
-
-ReportPreview::SaveTarget ReportPreview::saveTarget(const QString &chosenName, SaveFormat chosenType)
-{
-    const QString suffix = QFileInfo(chosenName).suffix();
-    if (suffix.isEmpty()) {
-        const QLatin1String extension = chosenType == SaveFormat::Text       ? QLatin1String(".txt")
-                                        : chosenType == SaveFormat::PageFile ? QLatin1String(".qrp")
-                                                                              : QLatin1String(".pdf");
-        return {chosenName + extension, chosenType, {}};
-    }
-    const QString lower = suffix.toLower();
-    if (lower != QLatin1String("pdf") && lower != QLatin1String("txt") && lower != QLatin1String("qrp"))
-        return {{}, chosenType,
-                QStringLiteral("Файл %1 не сохранён: страница сохраняется только как документ PDF (.pdf), "
-                               "текст (.txt) или файл страницы (.qrp)")
-                    .arg(chosenName)};
-    return {chosenName, formatForFileName(chosenName), {}};
+    return {
+        {QStringLiteral("Документ PDF"), QStringLiteral(".pdf")},
+        {QStringLiteral("Текст"), QStringLiteral(".txt")},
+        {QStringLiteral("Файл страницы"), QStringLiteral(".qrp")},
+    };
 }
 
 QString ReportPreview::save()
 {
-    QString fileName;
-    SaveFormat chosenType = SaveFormat::Pdf;
-    if (fileNameHook()) {
-        fileName = fileNameHook()(true);
-    } else {
-        QString filter = PdfFilter;
-        fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить страницу"), {},
-                                                QStringList{PdfFilter, TextFilter, PageFilter}.join(QLatin1String(";;")),
-                                                &filter);
-        chosenType = filter == TextFilter ? SaveFormat::Text : filter == PageFilter ? SaveFormat::PageFile : SaveFormat::Pdf;
-    }
-    if (fileName.isEmpty())
+    const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes());
+    if (name.fileName.isEmpty())
         return {};
-    const SaveTarget target = saveTarget(fileName, chosenType);
-    if (!target.error.isEmpty())
-        return showResult(target.error);
     warnOfTextsNotFitting();
-    return saveAs(target.fileName, target.format);
+    return saveAs(name.fileName, SaveFormat(name.type));
 }
 
 QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
@@ -486,9 +430,8 @@ QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
 
 QString ReportPreview::load()
 {
-    const QString fileName = fileNameHook()
-        ? fileNameHook()(false)
-        : QFileDialog::getOpenFileName(this, QStringLiteral("Открыть файл страницы"), {}, PageFilter);
+    const QString fileName = chooseFileToOpen(this, QStringLiteral("Открыть файл страницы"),
+                                              saveTypes()[int(SaveFormat::PageFile)].filter());
     if (fileName.isEmpty())
         return {};
     return loadFrom(fileName);
@@ -499,11 +442,12 @@ QString ReportPreview::loadFrom(const QString &fileName)
     QString ioError;
     const printout::PageFileResult result = printout::readPageFile(fileName, &ioError);
     if (!ioError.isEmpty())
-        return showResult(QStringLiteral("Не удалось прочитать файл %1: %2").arg(fileName, ioError));
+        return showResult(QStringLiteral("Не удалось прочитать файл %1: %2").arg(files::quotedFileName(fileName), ioError));
     if (!result.ok())
         return showResult(printout::pageFileErrorMessage(result.error));
-    m_loadedFromFile = true;
     setPages(result.pages);
+    // The page file does not say what did not fit; the texts of the page shown before are not on this one.
+    setTextsNotFitting({});
     return {};
 }
 

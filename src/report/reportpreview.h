@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "filedialogs.h"
 #include "pagesource.h"
 #include "preparedpage.h"
 #include "printing.h"
@@ -66,22 +67,11 @@ public:
     QString saveAs(const QString &fileName, SaveFormat format);
     QString loadFrom(const QString &fileName);
 
-    // The format a file name's extension asks for; PDF when it names none we know.
-    static SaveFormat formatForFileName(const QString &fileName);
+    // The types Save offers, in the order of SaveFormat.
+    static QList<FileType> saveTypes();
 
-    // Where Save writes a name chosen with a type: a name without an extension gets the
-    // type's; one with an extension the preview does not write gets only the error.
-    struct SaveTarget {
-        QString fileName;
-        SaveFormat format = SaveFormat::Pdf;
-        QString error;
-
-        friend bool operator==(const SaveTarget &, const SaveTarget &) = default;
-    };
-    static SaveTarget saveTarget(const QString &chosenName, SaveFormat chosenType);
-
-    // The captions that did not fit the page: the status bar names them, and printing and
-    // saving say so first.
+    // The captions that did not fit the page shown: the status bar names them, and
+    // printing and saving say so first. A page loaded from a file has none.
     void setTextsNotFitting(const QStringList &texts);
     QString notFittingText() const;
 
@@ -90,12 +80,10 @@ public:
 
     QAction *action(const char *name) const;
 
-    // Tests answer the file dialogs, the printer set-up and the messages themselves.
-    // A file name hook returns the name chosen, or the empty text for a cancelled dialog.
-    using FileNameHook = std::function<QString(bool forSaving)>;
+    // Tests answer the printer set-up and the messages themselves, and the file dialogs
+    // through the hooks of filedialogs.h.
     using PrinterSetupHook = std::function<bool(printout::PrinterSettings &settings)>;
     using MessageHook = std::function<void(const QString &text)>;
-    static void setFileNameHook(FileNameHook hook);
     static void setPrinterSetupHook(PrinterSetupHook hook);
     static void setMessageHook(MessageHook hook);
 
@@ -115,11 +103,9 @@ private:
     void showMessage(const QString &text);
     QString showResult(const QString &error);
     void warnOfTextsNotFitting();
-    QList<printout::PreparedPage> pagesToPrint();
 
     QPointer<PageSource> m_source;
     QList<printout::PreparedPage> m_pages;
-    bool m_loadedFromFile = false;
     int m_page = 0;
     Zoom m_zoom = Zoom::PageWidth;
     QScrollArea *m_scroll = nullptr;

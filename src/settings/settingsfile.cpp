@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QtGlobal>
 
+#include "filestore.h"
+
 namespace settingsfile {
 namespace {
 
@@ -106,29 +108,15 @@ QString locate(QStringView configDirs)
     return {};
 }
 
-std::optional<QByteArray> readBounded(const QString &path)
-{
-    // A pipe or a device would block or never end; only a regular file is read.
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray content = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return content;
-}
-
 std::optional<Values> load()
 {
     const QString path = locate(qEnvironmentVariable("XDG_CONFIG_DIRS"));
     if (path.isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> content = readBounded(path);
-    if (!content)
+    const files::ReadResult read = files::readBoundedFile(path, MaxFileBytes);
+    if (!read.ok())
         return std::nullopt;
-    return parse(*content);
+    return parse(read.bytes);
 }
 
 } // namespace settingsfile

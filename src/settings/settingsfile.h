@@ -48,10 +48,6 @@ std::optional<Values> parse(QByteArrayView content);
 // directories count. A file found is the one meant, even when it cannot be read.
 QString locate(QStringView configDirs);
 
-// The content of a regular file, read up to one byte past the limit; nothing when it
-// cannot be opened or is not a regular file (a directory, a pipe, a device).
-std::optional<QByteArray> readBounded(const QString &path);
-
 // Locates, reads and parses the settings file named by XDG_CONFIG_DIRS; nothing when
 // there is none or it cannot be used.
 std::optional<Values> load();

@@ -1,25 +1,18 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
+
+#include "filedialogs.h"
 
 class QWidget;
 
-// The question and the file dialogs of keeping a chart. Tests answer them through the
-// hooks below, so that no real modal box or dialog ever waits for a person.
+// The question and the file dialogs of keeping a chart; tests answer them through the
+// hooks of filedialogs.h.
 
 // Asks whether the marks not yet saved may be given up; true for "Да".
 bool askToDropUnsavedMarks(QWidget *parent);
 
-// The chart file a person chooses to open or to save to; empty when they cancel.
+// The chart file a person chooses to open, or to save to (with the chart file's
+// extension, and replacing a file only once they said so); empty when they cancel.
 QString chooseChartToOpen(QWidget *parent);
 QString chooseChartToSave(QWidget *parent);
-
-// Receives the question's caption and text and returns the answer.
-using QuestionHook = std::function<bool(const QString &caption, const QString &text)>;
-void setQuestionHook(QuestionHook hook);
-
-// Returns the name chosen, or the empty text for a cancelled dialog.
-using ChartFileNameHook = std::function<QString(bool forSaving)>;
-void setChartFileNameHook(ChartFileNameHook hook);

@@ -197,7 +197,7 @@ bool ChartWindow::openChartFile(const QString &fileName)
 
 void ChartWindow::saveChart()
 {
-    const QString fileName = chart::chartFileName(chooseChartToSave(this));
+    const QString fileName = chooseChartToSave(this);
     if (fileName.isEmpty())
         return;
     const chart::ChartRecord record = currentChart();

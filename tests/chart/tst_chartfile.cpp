@@ -7,9 +7,14 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "testsupport.h"
 
 #include "chartfile.h"
+#include "filestore.h"
 #include "markcommands.h"
 
 using testsupport::u16;
@@ -214,7 +219,7 @@ private slots:
                                                << E::CodeInWrongRow << u16(u"статус");
         QTest::newRow("age too long") << withField("age", longText) << E::TextTooLong << "age";
         QTest::newRow("expert too long") << withField("expert", longText) << E::TextTooLong << "expert";
-        QTest::newRow("one byte over 64 KiB") << paddedTo(ChartFileMaxSize + 1) << E::TooLarge << u16(u"64 КиБ");
+        QTest::newRow("one byte over the limit") << paddedTo(ChartFileMaxSize + 1) << E::TooLarge << files::sizeText(ChartFileMaxSize);
     }
 
     // Each is refused as a whole with what is wrong; nothing of it is handed back.
@@ -239,16 +244,39 @@ private slots:
         QVERIFY(chartFileOpenMessage(fileName, read).contains(QDir::toNativeSeparators(fileName)));
     }
 
-    // The limits themselves are allowed.
-    void limitsAreAllowed()
+    // What the writer writes, the reader reads: both texts as long as the window's fields
+    // hold them, in the characters that take the most bytes in the file.
+    void longestTextsComeBack_data()
     {
-        QVERIFY(parseChartFile(paddedTo(ChartFileMaxSize)).ok());
-        ChartRecord record = sampleChart();
-        record.age = QString(MaxFieldLength, u'9');
-        const ChartFileResult result = parseChartFile(chartFileBytes(record, SavedAt));
-        QVERIFY2(result.ok(), qPrintable(result.reason));
-        QCOMPARE(result.record.age, record.age);
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Cyrillic") << QString(MaxFieldLength, u'ж');
+        QTest::newRow("escaped by JSON") << QString(MaxFieldLength, QChar(0x1f));
+        QTest::newRow("quotes and backslashes") << QStringLiteral("\\\"").repeated(MaxFieldLength / 2);
+        QTest::newRow("beyond the BMP") << QString::fromUcs4(U"\U0001F9B7").repeated(MaxFieldLength / 2);
+        QTest::newRow("CJK") << QString(MaxFieldLength, QChar(0x9f8d));
     }
+
+    void longestTextsComeBack()
+    {
+        QFETCH(QString, text);
+        QVERIFY(text.size() <= MaxFieldLength && text.size() >= MaxFieldLength - 1);
+        ChartRecord record = sampleChart();
+        record.age = text;
+        record.expert = text;
+        const QByteArray bytes = chartFileBytes(record, SavedAt);
+        QVERIFY2(bytes.size() <= ChartFileMaxSize, qPrintable(QString::number(bytes.size())));
+        const ChartFileResult parsed = parseChartFile(bytes);
+        QVERIFY2(parsed.ok(), qPrintable(parsed.reason));
+        QVERIFY(parsed.record == record);
+
+        const QString fileName = dir.filePath(QStringLiteral("longest.zfchart"));
+        QCOMPARE(writeChartFile(fileName, record, SavedAt), QString());
+        const ChartFileResult read = readChartFile(fileName);
+        QVERIFY2(read.ok(), qPrintable(read.reason));
+        QVERIFY(read.record == record);
+    }
+
+    void limitIsAllowed() { QVERIFY(parseChartFile(paddedTo(ChartFileMaxSize)).ok()); }
 
     void unreadableFiles()
     {
@@ -257,6 +285,13 @@ private slots:
         QCOMPARE(readChartFile(dir.path()).error, ChartFileError::CannotRead);
         const ChartFileResult result = readChartFile(missing);
         QVERIFY(chartFileOpenMessage(missing, result).contains(QDir::toNativeSeparators(missing)));
+#ifndef Q_OS_WIN
+        // A pipe has no writer and would never end; it is refused without being opened.
+        const QString fifo = dir.filePath(QStringLiteral("pipe.zfchart"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QCOMPARE(readChartFile(fifo).error, ChartFileError::CannotRead);
+        QCOMPARE(readChartFile(QStringLiteral("/dev/zero")).error, ChartFileError::CannotRead);
+#endif
     }
 
     // A save that fails names the file and leaves what was there before.
@@ -282,25 +317,6 @@ private slots:
         QCOMPARE(file.readAll(), chartFileBytes(ChartRecord(), SavedAt));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("again.zfchart")});
-    }
-
-    void fileNames_data()
-    {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "/cases/skull 7" << "/cases/skull 7.zfchart";
-        QTest::newRow("chart extension") << "/cases/skull.zfchart" << "/cases/skull.zfchart";
-        QTest::newRow("capitals") << "/cases/skull.ZFCHART" << "/cases/skull.ZFCHART";
-        QTest::newRow("json") << "/cases/skull.json" << "/cases/skull.json.zfchart";
-        QTest::newRow("other extension") << "/cases/skull.txt" << "/cases/skull.txt.zfchart";
-        QTest::newRow("cancelled") << "" << "";
-    }
-
-    void fileNames()
-    {
-        QFETCH(QString, chosen);
-        QFETCH(QString, saved);
-        QCOMPARE(chartFileName(chosen), saved);
     }
 };
 

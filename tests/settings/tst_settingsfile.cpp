@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "filestore.h"
 #include "settingsfile.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -246,9 +247,8 @@ void TestSettingsFile::unusableFiles()
         QByteArray content = "Name1=a\n";
         content.append(16 * settingsfile::MaxFileBytes, '#');
         QVERIFY(!writeSettings(configDir, content).isEmpty());
-        const std::optional<QByteArray> read = settingsfile::readBounded(path);
-        QVERIFY(read);
-        QCOMPARE(read->size(), settingsfile::MaxFileBytes + 1);
+        QCOMPARE(files::readBoundedFile(path, settingsfile::MaxFileBytes).error,
+                 files::ReadResult::Error::TooLarge);
     } else if (kind == u"dangling") {
         QVERIFY(QFile::link(configDir + QStringLiteral("/nowhere"), path));
     }
@@ -292,7 +292,7 @@ void TestSettingsFile::unreadableFile()
         QVERIFY(QFileInfo(path).isFile());
         QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the stand-in for an unreadable file can be read");
     }
-    QVERIFY(!settingsfile::readBounded(path));
+    QCOMPARE(files::readBoundedFile(path, settingsfile::MaxFileBytes).error, files::ReadResult::Error::CannotRead);
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(configDir));
     QVERIFY(!settingsfile::load());
 }

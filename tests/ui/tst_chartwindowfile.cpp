@@ -10,6 +10,7 @@
 
 #include "autosizelabel.h"
 #include "chartfile.h"
+#include "filestore.h"
 #include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "chartwindow.h"
@@ -116,8 +117,12 @@ private slots:
             questions.append(caption + u'|' + text);
             return answer;
         });
-        setChartFileNameHook([this](bool forSaving) {
-            dialogs.append(forSaving);
+        setSaveDialogHook([this](const QString &) {
+            dialogs.append(true);
+            return SaveName{chosenName, 0};
+        });
+        setOpenDialogHook([this](const QString &) {
+            dialogs.append(false);
             return chosenName;
         });
         setErrorBoxHook([this](const QString &caption, const QString &text) { messages.append(caption + u'|' + text); });
@@ -126,7 +131,8 @@ private slots:
     void cleanupTestCase()
     {
         setQuestionHook({});
-        setChartFileNameHook({});
+        setSaveDialogHook({});
+        setOpenDialogHook({});
         setErrorBoxHook({});
         Report::setPreviewHook({});
     }
@@ -266,7 +272,7 @@ private slots:
         QTest::newRow("grey crown with Cyrillic К") << chartFileBytes(cyrillicK, now) << u16(u"такой отметки нет");
         QTest::newRow("newer version")
             << chartFileBytes(ChartRecord(), now).replace("\"version\": 1", "\"version\": 7") << u16(u"версии 7");
-        QTest::newRow("over 64 KiB") << QByteArray(ChartFileMaxSize + 1, ' ') << u16(u"64 КиБ");
+        QTest::newRow("over the limit") << QByteArray(ChartFileMaxSize + 1, ' ') << files::sizeText(ChartFileMaxSize);
     }
 
     // One message, captioned with the program's title, naming the file and what is

@@ -159,7 +159,9 @@ private slots:
     {
         Report::setPreviewHook({});
         ReportPreview::setMessageHook({});
-        ReportPreview::setFileNameHook({});
+        setSaveDialogHook({});
+        setOpenDialogHook({});
+        setQuestionHook({});
         ReportPreview::setPrinterSetupHook({});
         removeStoredSettings();
     }
@@ -348,7 +350,7 @@ private slots:
         const QString age = QString(u16(u"сорок пять лет ")).repeated(60).trimmed();
         window->ageField()->setText(age);
         const QString pdfName = work.filePath(QStringLiteral("crowded.pdf"));
-        ReportPreview::setFileNameHook([&](bool) { return pdfName; });
+        setSaveDialogHook([&](const QString &) { return SaveName{pdfName, 0}; });
         QString shownInPreview;
         onPreview = [&](ReportPreview *preview) {
             shownInPreview = preview->notFittingText();
@@ -356,68 +358,52 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setFileNameHook({});
+        setSaveDialogHook({});
         QVERIFY2(shownInPreview.contains(age), qPrintable(shownInPreview));
         QCOMPARE(messages, QStringList{shownInPreview});
         QVERIFY(QFile::exists(pdfName));
     }
 
-    void saveTarget_data()
+    // Save writes the type of the name's own extension, or adds the type chosen in the
+    // dialog: a name with dots of its own is no page file nor text.
+    void saveWritesTheTypeOfTheFinalName()
     {
         using Format = ReportPreview::SaveFormat;
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<Format>("type");
-        QTest::addColumn<QString>("written"); // empty: nothing is written
-        QTest::addColumn<Format>("format");
-        QTest::newRow("no extension, PDF chosen") << "page" << Format::Pdf << "page.pdf" << Format::Pdf;
-        QTest::newRow("no extension, text chosen") << "page" << Format::Text << "page.txt" << Format::Text;
-        QTest::newRow("no extension, page file chosen") << "page" << Format::PageFile << "page.qrp" << Format::PageFile;
-        QTest::newRow("the extension decides") << "page.TXT" << Format::Pdf << "page.TXT" << Format::Text;
-        QTest::newRow("page file by extension") << "page.qrp" << Format::Text << "page.qrp" << Format::PageFile;
-        QTest::newRow("a folder's dot is no extension") << "/tmp/v1.2/page" << Format::Pdf << "/tmp/v1.2/page.pdf"
-                                                        << Format::Pdf;
-        QTest::newRow("a name ending in a full stop") << u16(u"Иванов А.В.") << Format::Pdf << u16(u"Иванов А.В..pdf")
-                                                      << Format::Pdf;
-        QTest::newRow("an extension not written") << "x.doc" << Format::Pdf << "" << Format::Pdf;
-        QTest::newRow("an initial") << u16(u"Иванов.И") << Format::Text << "" << Format::Text;
-    }
-
-    void saveTarget()
-    {
-        QFETCH(QString, chosen);
-        QFETCH(ReportPreview::SaveFormat, type);
-        QFETCH(QString, written);
-        QFETCH(ReportPreview::SaveFormat, format);
-        const ReportPreview::SaveTarget target = ReportPreview::saveTarget(chosen, type);
-        QCOMPARE(target.fileName, written);
-        QCOMPARE(int(target.format), int(format));
-        QCOMPARE(target.error.isEmpty(), !written.isEmpty());
-        if (written.isEmpty())
-            QVERIFY2(target.error.contains(chosen), qPrintable(target.error));
-    }
-
-    // Save with a name the preview cannot write says so and leaves no file behind; a name
-    // without an extension is saved as the type chosen.
-    void saveRefusesAnUnknownExtension()
-    {
-        const QString refused = work.filePath(QStringLiteral("x.doc"));
-        const QString bare = work.filePath(QStringLiteral("bare"));
-        QStringList names{refused, bare};
-        ReportPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
-        QString error;
+        struct Case {
+            QString typed;
+            Format chosen;
+            QString written;
+            QByteArray start; // empty: the page's text, whole
+        };
+        const QList<Case> cases{
+            {work.filePath(u16(u"Заключение 17.12.2026")), Format::Pdf, work.filePath(u16(u"Заключение 17.12.2026.pdf")), "%PDF-"},
+            {work.filePath(QStringLiteral("x.doc")), Format::PageFile, work.filePath(QStringLiteral("x.doc.qrp")), "QRNPAGE"},
+            {work.filePath(QStringLiteral("page.TXT")), Format::Pdf, work.filePath(QStringLiteral("page.TXT")), {}},
+        };
+        qsizetype next = 0;
+        setSaveDialogHook([&](const QString &) {
+            const Case &c = cases[next++];
+            return SaveName{c.typed, int(c.chosen)};
+        });
+        QByteArray pageText;
         onPreview = [&](ReportPreview *preview) {
-            error = preview->save();
-            QCOMPARE(preview->save(), QString());
+            pageText = printout::pageText(preview->pages().value(0)).toUtf8();
+            for (qsizetype i = 0; i < cases.size(); ++i)
+                QCOMPARE(preview->save(), QString());
             preview->close();
         };
         print();
-        ReportPreview::setFileNameHook({});
-        QVERIFY(!error.isEmpty());
-        QCOMPARE(messages, QStringList{error});
-        QVERIFY(!QFile::exists(refused));
-        QFile pdf(bare + QStringLiteral(".pdf"));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.read(5) == "%PDF-");
+        setSaveDialogHook({});
+        QCOMPARE(next, cases.size());
+        for (const Case &c : cases) {
+            QFile file(c.written);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(c.written));
+            const QByteArray expected = c.start.isEmpty() ? pageText : c.start;
+            const QByteArray start = file.read(expected.size() + 1);
+            QVERIFY2(start.startsWith(expected) && (!c.start.isEmpty() || start == expected),
+                     qPrintable(c.written + u' ' + QString::fromUtf8(start.left(40))));
+        }
+        QCOMPARE(messages, QStringList());
     }
 
     // A message of the preview names the program, whatever the report's title; the
@@ -694,7 +680,9 @@ private slots:
         const QString pageFile = work.filePath(QStringLiteral("page.qrp"));
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
-        ReportPreview::setFileNameHook([&names](bool) { return names.isEmpty() ? QString() : names.takeFirst(); });
+        const auto nextName = [&names] { return names.isEmpty() ? QString() : names.takeFirst(); };
+        setSaveDialogHook([&](const QString &) { return SaveName{nextName(), 0}; });
+        setOpenDialogHook([&](const QString &) { return nextName(); });
         onPreview = [&](ReportPreview *preview) {
             const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
@@ -708,7 +696,8 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setFileNameHook({});
+        setSaveDialogHook({});
+        setOpenDialogHook({});
         QCOMPARE(messages, QStringList());
 
         if (!pdfReaderAvailable())
@@ -769,8 +758,9 @@ private slots:
         QVERIFY(!preview_missing(work.filePath(QStringLiteral("nothing-here.qrp"))).isEmpty());
     }
 
-    // Printing goes through the printer path: set-up choices stay with the report, and the
-    // page is prepared again from the labels as they stand when printing.
+    // Printing goes through the printer path: set-up choices stay with the report, and a
+    // preview prints the page it shows, even when a further print command has put
+    // another chart on the report while it was open.
     void printingThroughThePrinter()
     {
         const QString out = work.filePath(QStringLiteral("printed.pdf"));
@@ -789,12 +779,19 @@ private slots:
         QCOMPARE(report->printerSettings().copies, 2);
 
         // A later preview prints with the choices made earlier.
-        onPreview = [this](ReportPreview *preview) {
-            report->ageLabel()->setCaption(QStringLiteral("77"));
-            QCOMPARE(preview->print(), QString());
+        window->ageField()->setText(QStringLiteral("41"));
+        int previews = 0;
+        onPreview = [this, &previews](ReportPreview *preview) {
+            if (++previews == 1) {
+                window->ageField()->setText(QStringLiteral("77"));
+                window->openPrintPreview();
+                QCOMPARE(report->ageLabel()->caption(), QStringLiteral("77"));
+                preview->action("Print")->trigger();
+            }
             preview->close();
         };
         print();
+        QCOMPARE(previews, 2);
         QCOMPARE(messages, QStringList());
         if (!pdfReaderAvailable())
             QSKIP(NoPdfReader);
@@ -802,10 +799,13 @@ private slots:
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QVERIFY(pdf.pages >= 1);
         QVERIFY(qAbs(pdf.pageWidth - 215.9) < 0.5 && qAbs(pdf.pageHeight - 279.4) < 0.5);
-        const bool printedNewAge = std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word &w) {
-            return w.text == QLatin1String("77") && qAbs(w.left - 408 * MmPerPx) < 0.5;
-        });
-        QVERIFY(printedNewAge);
+        const auto printedAge = [&pdf](const char *age) {
+            return std::any_of(pdf.words.begin(), pdf.words.end(), [age](const Word &w) {
+                return w.text == QLatin1String(age) && qAbs(w.left - 408 * MmPerPx) < 0.5;
+            });
+        };
+        QVERIFY(printedAge("41"));
+        QVERIFY(!printedAge("77"));
     }
 
     // Through a real print queue; scripts/test.d/30-print-queue.sh sets one up, names it

@@ -1,0 +1,115 @@
+#include "filedialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "filestore.h"
+#include "programtitle.h"
+
+namespace {
+QuestionHook &questionHook()
+{
+    static QuestionHook hook;
+    return hook;
+}
+
+SaveDialogHook &saveDialogHook()
+{
+    static SaveDialogHook hook;
+    return hook;
+}
+
+OpenDialogHook &openDialogHook()
+{
+    static OpenDialogHook hook;
+    return hook;
+}
+
+SaveName showSaveDialog(QWidget *parent, const QString &caption, const QList<FileType> &types)
+{
+    if (saveDialogHook())
+        return saveDialogHook()(caption);
+    QString chosenFilter = types.isEmpty() ? QString() : types.first().filter();
+    // The dialog's own question would ask about the name as typed, before the extension
+    // is added; the one question is asked about the final name instead.
+    const QString fileName = QFileDialog::getSaveFileName(parent, caption, {}, fileDialogFilter(types), &chosenFilter,
+                                                          QFileDialog::DontConfirmOverwrite);
+    int chosenType = 0;
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i].filter() == chosenFilter)
+            chosenType = i;
+    return {fileName, chosenType};
+}
+} // namespace
+
+QString FileType::filter() const
+{
+    return QStringLiteral("%1 (*%2)").arg(description, suffix);
+}
+
+QString fileDialogFilter(const QList<FileType> &types)
+{
+    QStringList filters;
+    for (const FileType &type : types)
+        filters.append(type.filter());
+    return filters.join(QLatin1String(";;"));
+}
+
+SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int chosenType)
+{
+    if (chosen.isEmpty() || types.isEmpty())
+        return {};
+    for (int i = 0; i < types.size(); ++i)
+        if (chosen.endsWith(types[i].suffix, Qt::CaseInsensitive) && chosen.size() > types[i].suffix.size())
+            return {chosen, i};
+    const int type = chosenType >= 0 && chosenType < types.size() ? chosenType : 0;
+    return {chosen + types[type].suffix, type};
+}
+
+bool askQuestion(QWidget *parent, const QString &text)
+{
+    if (questionHook())
+        return questionHook()(applicationTitle(), text);
+    return QMessageBox::question(parent, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+bool confirmReplacing(QWidget *parent, const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return true;
+    return askQuestion(parent, QStringLiteral("Файл %1 уже существует. Заменить его?")
+                                   .arg(files::quotedFileName(QFileInfo(fileName).absoluteFilePath())));
+}
+
+SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types)
+{
+    const SaveName typed = showSaveDialog(parent, caption, types);
+    const SaveName name = finalSaveName(typed.fileName, types, typed.type);
+    if (name.fileName.isEmpty() || !confirmReplacing(parent, name.fileName))
+        return {};
+    return name;
+}
+
+QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter)
+{
+    if (openDialogHook())
+        return openDialogHook()(caption);
+    return QFileDialog::getOpenFileName(parent, caption, {}, filter);
+}
+
+void setOpenDialogHook(OpenDialogHook hook)
+{
+    openDialogHook() = std::move(hook);
+}
+
+void setQuestionHook(QuestionHook hook)
+{
+    questionHook() = std::move(hook);
+}
+
+void setSaveDialogHook(SaveDialogHook hook)
+{
+    saveDialogHook() = std::move(hook);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The file dialogs and the questions of keeping files, the same for every kind of file
+// the program reads or writes. The name a file is saved under is chosen thus: the name the file will really have is decided once (the chosen
+// type's extension added), and only that name is asked about before it replaces a
+// file, exactly once, whatever the file dialog of the system does. Tests answer the
+// question and the dialog through the hooks, so that no real box waits for a person.
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// A type of file offered in a save dialog: "Документ PDF" and ".pdf".
+struct FileType {
+    QString description;
+    QString suffix;
+
+    // "Документ PDF (*.pdf)", as a file dialog's filter.
+    QString filter() const;
+};
+
+// The filters of the types, for a file dialog.
+QString fileDialogFilter(const QList<FileType> &types);
+
+struct SaveName {
+    QString fileName; // empty: nothing chosen
+    int type = -1;    // index in the types
+
+    friend bool operator==(const SaveName &, const SaveName &) = default;
+};
+
+// The name a chosen name is saved under: unchanged when it ends in one of the types'
+// extensions (in any case), which then gives the type; otherwise the chosen type's
+// extension is added, so that "Заключение 17.12.2026" becomes "Заключение
+// 17.12.2026.pdf" and a dot inside a name is never mistaken for an extension.
+SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int chosenType);
+
+// A Yes/No question captioned with the program's title, "Нет" the default and the
+// answer to Esc; true for "Да".
+bool askQuestion(QWidget *parent, const QString &text);
+
+// Asks whether an existing file may be replaced; true when there is none to replace.
+bool confirmReplacing(QWidget *parent, const QString &fileName);
+
+// The save dialog, then the final name, then the question: the name to write to and its
+// type, or an empty name when the person cancels or answers "Нет".
+SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types);
+
+// The file a person chooses to open; empty when they cancel.
+QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter);
+
+// Receives the question's caption and text and returns the answer.
+using QuestionHook = std::function<bool(const QString &caption, const QString &text)>;
+void setQuestionHook(QuestionHook hook);
+
+// Stands in for the save dialog: receives the caption and returns the name typed and
+// the index of the type chosen (an empty name for a cancelled dialog).
+using SaveDialogHook = std::function<SaveName(const QString &caption)>;
+void setSaveDialogHook(SaveDialogHook hook);
+
+// Stands in for the open dialog: receives the caption and returns the name chosen.
+using OpenDialogHook = std::function<QString(const QString &caption)>;
+void setOpenDialogHook(OpenDialogHook hook);

@@ -1,0 +1,301 @@
+#include "filestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+
+namespace {
+
+#ifdef Q_OS_WIN
+using SystemError = DWORD;
+
+SystemError lastError()
+{
+    return GetLastError();
+}
+
+QString reasonOf(SystemError code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return QStringLiteral("на диске нет свободного места");
+    case ERROR_DISK_QUOTA_EXCEEDED:
+        return QStringLiteral("исчерпана квота на диске");
+    case ERROR_ACCESS_DENIED:
+        return QStringLiteral("нет прав на запись в эту папку или в этот файл");
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("диск защищён от записи");
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return QStringLiteral("такой папки нет");
+    case ERROR_FILENAME_EXCED_RANGE:
+        return QStringLiteral("имя файла слишком длинное");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return QStringLiteral("файл открыт в другой программе");
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
+        return QStringLiteral("диск недоступен");
+    default:
+        return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(int(code)));
+    }
+}
+#else
+using SystemError = int;
+
+SystemError lastError()
+{
+    return errno;
+}
+
+QString reasonOf(SystemError code)
+{
+    switch (code) {
+    case ENOSPC:
+        return QStringLiteral("на диске нет свободного места");
+    case EDQUOT:
+        return QStringLiteral("исчерпана квота на диске");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на запись в эту папку или в этот файл");
+    case EROFS:
+        return QStringLiteral("диск доступен только для чтения");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("такой папки нет");
+    case ENAMETOOLONG:
+        return QStringLiteral("имя файла слишком длинное");
+    case EFBIG:
+        return QStringLiteral("файл слишком велик для этого диска");
+    case EIO:
+        return QStringLiteral("ошибка ввода-вывода: диск неисправен или отключён");
+    default:
+        return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(code));
+    }
+}
+#endif
+
+// A short name of our own: the target's name may already be as long as the folder allows.
+QString temporaryName(const QString &folder)
+{
+    return folder + QStringLiteral("/.~quarnelis-%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+}
+
+#ifdef Q_OS_WIN
+const wchar_t *native(const QString &path)
+{
+    return reinterpret_cast<const wchar_t *>(path.utf16());
+}
+
+// Writes the temporary file and puts it in the target's place; the temporary file is
+// gone whatever happens.
+QString writeAndReplace(const QString &target, QByteArrayView bytes)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    QString temporary;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = QDir::toNativeSeparators(temporaryName(folder));
+        handle = CreateFileW(native(temporary), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return reasonOf(lastError());
+    }
+    if (handle == INVALID_HANDLE_VALUE)
+        return reasonOf(lastError());
+
+    SystemError failure = ERROR_SUCCESS;
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0 && failure == ERROR_SUCCESS) {
+        const DWORD chunk = DWORD(qMin<qsizetype>(left, 1 << 20));
+        DWORD written = 0;
+        if (!WriteFile(handle, data, chunk, &written, nullptr))
+            failure = lastError();
+        else if (written == 0)
+            failure = ERROR_DISK_FULL;
+        data += written;
+        left -= written;
+    }
+    if (failure == ERROR_SUCCESS && !FlushFileBuffers(handle))
+        failure = lastError();
+    if (!CloseHandle(handle) && failure == ERROR_SUCCESS)
+        failure = lastError();
+    if (failure == ERROR_SUCCESS
+        && !MoveFileExW(native(temporary), native(QDir::toNativeSeparators(target)),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = lastError();
+    if (failure != ERROR_SUCCESS) {
+        DeleteFileW(native(temporary));
+        return reasonOf(failure);
+    }
+    return {};
+}
+#else
+QString writeAndReplace(const QString &target, QByteArrayView bytes)
+{
+    const QByteArray targetPath = QFile::encodeName(target);
+    const QString folder = QFileInfo(target).absolutePath();
+    // A file replaced keeps its permissions; a new one gets what the umask allows.
+    mode_t mode = 0666;
+    struct stat old {};
+    const bool replacing = ::stat(targetPath.constData(), &old) == 0;
+    if (replacing)
+        mode = old.st_mode & 07777;
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(temporaryName(folder));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return reasonOf(lastError());
+    }
+    if (fd < 0)
+        return reasonOf(lastError());
+
+    SystemError failure = 0;
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0 && failure == 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno != EINTR)
+                failure = lastError();
+            continue;
+        }
+        if (written == 0)
+            failure = ENOSPC;
+        data += written;
+        left -= written;
+    }
+    if (failure == 0 && replacing && ::fchmod(fd, mode) != 0)
+        failure = lastError();
+    // Many file systems report a full disk or a lost stick only here.
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = lastError();
+    if (::close(fd) != 0 && failure == 0)
+        failure = lastError();
+    if (failure == 0 && ::rename(temporary.constData(), targetPath.constData()) != 0)
+        failure = lastError();
+    if (failure != 0) {
+        ::unlink(temporary.constData());
+        return reasonOf(failure);
+    }
+    // The new name is on the disk as well once the folder is; a failure here loses
+    // nothing, as the file itself is already whole under one name or the other.
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+#endif
+
+} // namespace
+
+QString writeWholeFile(const QString &fileName, QByteArrayView bytes)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("не задано имя файла");
+    QFileInfo info(fileName);
+    QString target = info.absoluteFilePath();
+    if (info.isSymbolicLink()) {
+        target = info.symLinkTarget();
+        info = QFileInfo(target);
+    }
+    const bool replacing = info.exists();
+    if (replacing) {
+        if (info.isDir())
+            return QStringLiteral("на этом месте папка, а не файл");
+        if (!info.isFile())
+            return QStringLiteral("на этом месте не обычный файл, а канал или устройство");
+        if (!info.isWritable())
+            return QStringLiteral("файл защищён от записи");
+    }
+    const QString reason = writeAndReplace(target, bytes);
+    // Said outright, as the first thing a person fears is that the old file is gone.
+    if (!reason.isEmpty() && replacing)
+        return reason + QStringLiteral("; прежний файл не изменён");
+    return reason;
+}
+
+ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
+{
+    ReadResult result;
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        result.error = ReadResult::Error::CannotRead;
+        result.reason = QStringLiteral("такого файла нет");
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = ReadResult::Error::NotAFile;
+        result.reason = info.isDir() ? QStringLiteral("это папка, а не файл")
+                                     : QStringLiteral("это не обычный файл, а канал или устройство");
+        return result;
+    }
+    if (info.size() > maxSize) {
+        result.error = ReadResult::Error::TooLarge;
+        result.reason = QStringLiteral("файл больше %1").arg(sizeText(maxSize));
+        return result;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = ReadResult::Error::CannotRead;
+        result.reason = file.error() == QFileDevice::PermissionsError
+            ? QStringLiteral("нет прав на чтение этого файла")
+            : QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
+        return result;
+    }
+    // It may have grown since it was looked at, or be something else by now.
+    result.bytes = file.read(maxSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = ReadResult::Error::CannotRead;
+        result.reason = QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
+        result.bytes.clear();
+    } else if (result.bytes.size() > maxSize) {
+        result.error = ReadResult::Error::TooLarge;
+        result.reason = QStringLiteral("файл больше %1").arg(sizeText(maxSize));
+        result.bytes.clear();
+    }
+    return result;
+}
+
+QString sizeText(qsizetype bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 МиБ").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 КиБ").arg(bytes / 1024);
+    return QStringLiteral("%1 байт").arg(bytes);
+}
+
+QString quotedFileName(const QString &fileName)
+{
+    // Long enough for any real path; a longer one keeps its start and its name.
+    constexpr qsizetype Shown = 200;
+    QString shown = QDir::toNativeSeparators(fileName);
+    if (shown.size() > Shown)
+        shown = shown.left(Shown / 2 - 1) + u'…' + shown.right(Shown / 2);
+    return u'«' + shown + u'»';
+}
+
+} // namespace files

@@ -1,0 +1,42 @@
+#pragma once
+
+// The one way the program reads and writes its files. Experts keep their cases on USB
+// sticks and shared folders that fill up or vanish, so a save must never leave less
+// than was there: the new bytes go to a temporary file beside the target, every write,
+// the flush to the disk and the close are checked, and only then does the temporary
+// file take the target's place. A failure leaves the old file byte for byte and no
+// temporary file behind. Reasons are in the user's words, in Russian.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace files {
+
+// Writes bytes as the whole new content of fileName (a symbolic link is followed and
+// the file it names replaced). Returns why it failed, saying that the old file is
+// unchanged where there was one, or the empty text.
+QString writeWholeFile(const QString &fileName, QByteArrayView bytes);
+
+struct ReadResult {
+    enum class Error { None, CannotRead, NotAFile, TooLarge };
+    Error error = Error::None;
+    QString reason; // why it was not read, in the user's words; empty when read
+    QByteArray bytes;
+
+    bool ok() const { return error == Error::None; }
+};
+
+// Reads a regular file of at most maxSize bytes. A folder, a pipe or a device is
+// refused before it is opened, as a pipe would never end; a larger file is known by
+// reading one byte past the limit, so it is never read whole.
+ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize);
+
+// "64 КиБ", "4 МиБ": a size limit as a message states it.
+QString sizeText(qsizetype bytes);
+
+// The text for a message about a file: its native path in quotes, shortened in the
+// middle when it is so long that it would swamp the message.
+QString quotedFileName(const QString &fileName);
+
+} // namespace files
