@@ -1,5 +1,5 @@
 # quarnelis_add_test(<name> SOURCES <files...> LIBS <libraries...> [ENV <VAR=value...>]
-#                    [LABELS <labels...>])
+#                    [LABELS <labels...>] [FULL_DISK])
 # One executable per tested class, linked to the layer libraries it needs (each brings
 # the layers beneath it), run on the offscreen platform so that no display is needed.
 #
@@ -8,6 +8,10 @@
 # locale so that the ANSI code page is 1251 as on the experts' PCs, and on the Windows
 # platform plugin with its real font database, on the X display the test command
 # provides. The Wine server is started once for all of them (the fixture "wine").
+#
+# FULL_DISK: the test is given a real full disk, a 16 KiB tmpfs mounted for the run
+# (the fixture "full_disk", tests/testsupport/full-disk.sh) and named in
+# QUARNELIS_FULL_DISK; the tests that use it take turns.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(QUARNELIS_TEST_ENV
         "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix"
@@ -20,7 +24,7 @@ else()
 endif()
 
 function(quarnelis_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "FULL_DISK" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     if(NOT ARG_LIBS)
         message(FATAL_ERROR "quarnelis_add_test(${name}): name the libraries it links with LIBS")
     endif()
@@ -43,4 +47,15 @@ function(quarnelis_add_test name)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
+    if(ARG_FULL_DISK)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QUARNELIS_FULL_DISK=${QUARNELIS_FULL_DISK}")
+        set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED full_disk)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK full_disk)
+    endif()
 endfunction()
+
+set(QUARNELIS_FULL_DISK ${PROJECT_BINARY_DIR}/full-disk)
+add_test(NAME full_disk_up COMMAND sh ${PROJECT_SOURCE_DIR}/tests/testsupport/full-disk.sh up ${QUARNELIS_FULL_DISK})
+add_test(NAME full_disk_down COMMAND sh ${PROJECT_SOURCE_DIR}/tests/testsupport/full-disk.sh down ${QUARNELIS_FULL_DISK})
+set_tests_properties(full_disk_up PROPERTIES FIXTURES_SETUP full_disk TIMEOUT 30)
+set_tests_properties(full_disk_down PROPERTIES FIXTURES_CLEANUP full_disk TIMEOUT 30)

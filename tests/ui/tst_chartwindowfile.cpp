@@ -16,6 +16,7 @@
 #include "chartwindow.h"
 #include "errorbox.h"
 #include "focusbutton.h"
+#include "fulldisk.h"
 #include "markcommands.h"
 #include "reportlabel.h"
 #include "reportpreview.h"
@@ -317,6 +318,73 @@ private slots:
         saveAs(path("no-such-folder/case.zfchart"));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such-folder/case.zfchart"))));
+        QVERIFY(window->hasUnsavedMarks());
+    }
+
+    // A name typed without the extension over an existing chart: the one question names the
+    // file that would really be replaced; "Нет" writes nothing, "Да" replaces it.
+    void replaceQuestion()
+    {
+        const QString typed = dir.filePath(u16(u"дело 12-345"));
+        const QString file = typed + QLatin1StringView(ChartFileSuffix);
+        const QByteArray old = chartFileBytes(fullChart(), QDateTime::currentDateTimeUtc());
+        writeFile(file, old);
+        mark(2, u"Ф");
+        saveAs(typed);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|")), qPrintable(questions[0]));
+        QVERIFY2(questions[0].contains(u'«' + QDir::toNativeSeparators(file) + u'»'), qPrintable(questions[0]));
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
+        kept.close();
+        QVERIFY(window->hasUnsavedMarks());
+        QCOMPARE(messages, QStringList());
+
+        answer = true;
+        saveAs(typed);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(readChartFile(file).record == window->currentChart());
+        QVERIFY(!window->hasUnsavedMarks());
+        QCOMPARE(QDir(dir.path()).entryList({u16(u"дело*")}, QDir::Files), QStringList{QFileInfo(file).fileName()});
+    }
+
+    // On a full disk the save fails with a message, over an existing chart or under a new
+    // name: the old file byte for byte, no file left over, the marks still unsaved.
+    void saveOnAFullDisk_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("over an existing chart") << true;
+        QTest::newRow("under a new name") << false;
+    }
+
+    void saveOnAFullDisk()
+    {
+        QFETCH(bool, replacing);
+        QString whyNot;
+        const QString folder = testsupport::FullDisk::folder(&whyNot);
+        QVERIFY2(!folder.isEmpty(), qPrintable(whyNot));
+        const QString file = folder + u16(u"/дело 12-345.zfchart");
+        const QByteArray old = chartFileBytes(fullChart(), QDateTime::currentDateTimeUtc());
+        if (replacing)
+            QVERIFY(testsupport::FullDisk::put(file, old));
+        QVERIFY2(testsupport::FullDisk::fill(folder), "the disk never filled");
+        const QStringList before = testsupport::FullDisk::entries(folder);
+
+        mark(2, u"Ф");
+        answer = true;
+        saveAs(folder + u16(u"/дело 12-345"));
+        QCOMPARE(questions.size(), replacing ? 1 : 0);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Карта не сохранена")), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(QDir::toNativeSeparators(file)), qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(u16(u"нет свободного места")), qPrintable(messages[0]));
+        QCOMPARE(testsupport::FullDisk::entries(folder), before);
+        if (replacing) {
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), old);
+        }
         QVERIFY(window->hasUnsavedMarks());
     }
 

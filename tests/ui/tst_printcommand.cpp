@@ -18,6 +18,7 @@
 #include "chartwindow.h"
 #include "chartwindowtesting.h"
 #include "focusbutton.h"
+#include "fulldisk.h"
 #include "markcommands.h"
 #include "pagefile.h"
 #include "reportlabel.h"
@@ -362,6 +363,71 @@ private slots:
         QVERIFY2(shownInPreview.contains(age), qPrintable(shownInPreview));
         QCOMPARE(messages, QStringList{shownInPreview});
         QVERIFY(QFile::exists(pdfName));
+    }
+
+    // On a full disk each format fails with a message, over an existing file or under a
+    // new name, after the one question: the old file byte for byte, no file left over,
+    // the preview as it was.
+    void saveOnAFullDisk_data()
+    {
+        using Format = ReportPreview::SaveFormat;
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<bool>("replacing");
+        for (const Format format : {Format::Pdf, Format::Text, Format::PageFile}) {
+            const QString type = ReportPreview::saveTypes()[int(format)].suffix;
+            QTest::addRow("%s over an existing file", qPrintable(type)) << format << true;
+            QTest::addRow("%s under a new name", qPrintable(type)) << format << false;
+        }
+    }
+
+    void saveOnAFullDisk()
+    {
+        QFETCH(ReportPreview::SaveFormat, format);
+        QFETCH(bool, replacing);
+        QString whyNot;
+        const QString folder = testsupport::FullDisk::folder(&whyNot);
+        QVERIFY2(!folder.isEmpty(), qPrintable(whyNot));
+        const QString typed = folder + u16(u"/акт");
+        const QString file = typed + ReportPreview::saveTypes()[int(format)].suffix;
+        const QByteArray old = QByteArray("an earlier page, kept whole\n").repeated(50);
+        if (replacing)
+            QVERIFY(testsupport::FullDisk::put(file, old));
+        QVERIFY2(testsupport::FullDisk::fill(folder), "the disk never filled");
+        const QStringList before = testsupport::FullDisk::entries(folder);
+
+        QStringList questions;
+        setQuestionHook([&questions](const QString &caption, const QString &text) {
+            questions.append(caption + u'|' + text);
+            return true;
+        });
+        setSaveDialogHook([&](const QString &) { return SaveName{typed, int(format)}; });
+        QString error;
+        onPreview = [&](ReportPreview *preview) {
+            const QList<printout::PreparedPage> pages = preview->pages();
+            const QString status = preview->statusText();
+            error = preview->save();
+            QCOMPARE(preview->pages(), pages);
+            QCOMPARE(preview->statusText(), status);
+            preview->close();
+        };
+        print();
+        setQuestionHook({});
+        setSaveDialogHook({});
+
+        QCOMPARE(questions.size(), replacing ? 1 : 0);
+        if (replacing)
+            QVERIFY2(questions[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Файл «") + QDir::toNativeSeparators(file)),
+                     qPrintable(questions[0]));
+        QCOMPARE(messages, QStringList{error});
+        QVERIFY2(error.startsWith(u16(u"Страница не сохранена в файл «") + QDir::toNativeSeparators(file)),
+                 qPrintable(error));
+        QVERIFY2(error.contains(u16(u"нет свободного места")), qPrintable(error));
+        QCOMPARE(testsupport::FullDisk::entries(folder), before);
+        if (replacing) {
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), old);
+        }
     }
 
     // Save writes the type of the name's own extension, or adds the type chosen in the
