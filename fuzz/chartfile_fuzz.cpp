@@ -1,9 +1,14 @@
 // Feeds arbitrary bytes to the chart-file reader: it must never crash, read out of
 // bounds or hang, and a chart it accepts holds only what the chart can show and comes
-// back the same when written again.
+// back the same when written again. The same bytes also make a chart as the window may
+// hold it (any codes in their rows, any texts up to the fields' limit): what the writer
+// writes of it, the reader must read back as the same chart.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
+
+#include <QTimeZone>
 
 #include "chartfile.h"
 #include "markcommands.h"
@@ -18,11 +23,53 @@ bool fitsItsRow(const QString &code, int row)
             return command.row == row;
     return false;
 }
+
+// A field's text from the bytes, as long as the field holds, and, when asked, repeated up
+// to that limit: the longest texts are the ones that test the file's size limit.
+QString fieldText(QByteArrayView bytes, bool repeated)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (repeated && !text.isEmpty())
+        text = text.repeated(chart::MaxFieldLength / text.size() + 1);
+    text.truncate(chart::MaxFieldLength);
+    // A pair cut in two would be no text the window can hold.
+    if (!text.isEmpty() && text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+void writtenChartComesBack(QByteArrayView bytes)
+{
+    constexpr qsizetype Head = chart::CellCount + 2;
+    if (bytes.size() < Head)
+        return;
+    chart::ChartRecord record;
+    for (int i = 0; i < chart::CellCount; ++i) {
+        std::vector<QStringView> codes{QStringView()};
+        for (const chart::MarkCommand &command : chart::markCommands())
+            if (command.row == i % chart::RowCount)
+                codes.push_back(command.code);
+        record.cells[i] = codes[std::uint8_t(bytes[i]) % codes.size()].toString();
+    }
+    const std::uint8_t flags = std::uint8_t(bytes[chart::CellCount]);
+    const qsizetype split = Head + (bytes.size() - Head) * std::uint8_t(bytes[chart::CellCount + 1]) / 256;
+    record.age = fieldText(bytes.sliced(Head, split - Head), flags & 1);
+    record.expert = fieldText(bytes.sliced(split), flags & 2);
+    const QDateTime savedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + flags * 86'400, QTimeZone::UTC);
+
+    const QByteArray written = chart::chartFileBytes(record, savedAt);
+    if (written.size() > chart::ChartFileMaxSize)
+        std::abort();
+    const chart::ChartFileResult read = chart::parseChartFile(written);
+    if (!read.ok() || !(read.record == record) || read.savedAt != savedAt)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    writtenChartComesBack(bytes);
     const chart::ChartFileResult result = chart::parseChartFile(bytes);
     if (!result.ok()) {
         if (result.reason.isEmpty() || !(result.record == chart::ChartRecord()))
@@ -35,10 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (result.record.age.size() > chart::MaxFieldLength || result.record.expert.size() > chart::MaxFieldLength
         || !result.savedAt.isValid())
         std::abort();
+    // Whatever the reader took, the writer writes so that it is read back the same.
     const chart::ChartFileResult again = chart::parseChartFile(chart::chartFileBytes(result.record, result.savedAt));
-    // Written again, a chart read near the size limit may grow past it (escapes); below it, it must come back.
-    if (again.error == chart::ChartFileError::TooLarge)
-        return 0;
     if (!again.ok() || !(again.record == result.record) || again.savedAt.toSecsSinceEpoch() != result.savedAt.toSecsSinceEpoch())
         std::abort();
     return 0;

@@ -1,0 +1,119 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "filedialogs.h"
+#include "testsupport.h"
+
+using testsupport::u16;
+
+// The name a file is saved under is decided once, and only that name is asked about.
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QList<FileType> pageTypes{
+        {QStringLiteral("Документ PDF"), QStringLiteral(".pdf")},
+        {QStringLiteral("Текст"), QStringLiteral(".txt")},
+        {QStringLiteral("Файл страницы"), QStringLiteral(".qrp")},
+    };
+
+private slots:
+    void finalName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("chosenType");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("type");
+        QTest::newRow("no extension") << "page" << 1 << "page.txt" << 1;
+        QTest::newRow("a date in the name") << u16(u"Заключение 17.12.2026") << 0 << u16(u"Заключение 17.12.2026.pdf") << 0;
+        QTest::newRow("initials") << u16(u"Иванов И.И") << 2 << u16(u"Иванов И.И.qrp") << 2;
+        QTest::newRow("initials with a full stop") << u16(u"Иванов А.В.") << 0 << u16(u"Иванов А.В..pdf") << 0;
+        QTest::newRow("a folder's dot") << "/tmp/v1.2/page" << 0 << "/tmp/v1.2/page.pdf" << 0;
+        QTest::newRow("its own extension decides") << "page.TXT" << 0 << "page.TXT" << 1;
+        QTest::newRow("another program's extension") << "x.doc" << 2 << "x.doc.qrp" << 2;
+        QTest::newRow("the extension alone is no name") << ".pdf" << 0 << ".pdf.pdf" << 0;
+        QTest::newRow("a type that is not offered") << "page" << 7 << "page.pdf" << 0;
+        QTest::newRow("cancelled") << "" << 0 << "" << -1;
+    }
+
+    void finalName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, chosenType);
+        QFETCH(QString, fileName);
+        QFETCH(int, type);
+        QCOMPARE(finalSaveName(chosen, pageTypes, chosenType), (SaveName{fileName, type}));
+    }
+
+    // The question comes only when the final name is taken, and names that file.
+    void replacingIsAskedOnce()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString taken = dir.filePath(u16(u"акт.pdf"));
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QStringList questions;
+        bool answer = false;
+        setQuestionHook([&](const QString &caption, const QString &text) {
+            questions.append(caption + u'|' + text);
+            return answer;
+        });
+        QString typed;
+        setSaveDialogHook([&](const QString &) { return SaveName{typed, 0}; });
+
+        typed = dir.filePath(QStringLiteral("new"));
+        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes),
+                 (SaveName{dir.filePath(QStringLiteral("new.pdf")), 0}));
+        QCOMPARE(questions, QStringList());
+
+        typed = dir.filePath(u16(u"акт"));
+        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), SaveName());
+        answer = true;
+        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{taken, 0}));
+        const QString asked = u16(u"ЗУБНАЯ ФОРМУЛА|Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(taken));
+        QCOMPARE(questions, (QStringList{asked, asked}));
+        setQuestionHook({});
+        setSaveDialogHook({});
+    }
+
+    // The real box: captioned with the program's title, "Нет" the default, so that Return
+    // and Esc both keep the file.
+    void questionDefaultsToNo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+    }
+
+    void questionDefaultsToNo()
+    {
+        QFETCH(int, key);
+        QString caption;
+        bool noIsDefault = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            caption = box->windowTitle();
+            noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        poll.start(10);
+        QVERIFY(!askQuestion(nullptr, QStringLiteral("?")));
+        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
+        QVERIFY(noIsDefault);
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
