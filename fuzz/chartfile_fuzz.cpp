@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <QTimeZone>
-
 #include "chartfile.h"
 #include "markcommands.h"
 
@@ -53,9 +51,12 @@ void writtenChartComesBack(QByteArrayView bytes)
     }
     const std::uint8_t flags = std::uint8_t(bytes[chart::CellCount]);
     const qsizetype split = Head + (bytes.size() - Head) * std::uint8_t(bytes[chart::CellCount + 1]) / 256;
-    record.age = fieldText(bytes.sliced(Head, split - Head), flags & 1);
-    record.expert = fieldText(bytes.sliced(split), flags & 2);
-    const QDateTime savedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + flags * 86'400, QTimeZone::UTC);
+    // Texts at the limit are slow to write and read: one input in four or so has them,
+    // so that the reader is still fed often.
+    const bool atTheLimit = (flags & 0x30) == 0x30;
+    record.age = fieldText(bytes.sliced(Head, split - Head), atTheLimit && (flags & 1));
+    record.expert = fieldText(bytes.sliced(split), atTheLimit && (flags & 2));
+    const QDateTime savedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + flags * 86'400, Qt::UTC);
 
     const QByteArray written = chart::chartFileBytes(record, savedAt);
     if (written.size() > chart::ChartFileMaxSize)

@@ -9,6 +9,16 @@ inline QString applicationTitle()
     return QStringLiteral("ЗУБНАЯ ФОРМУЛА");
 }
 
+// The text of a message box for a message: a full stop is added when the message is not
+// empty and its last character's code is greater than that of ".", so that every box
+// the program shows ends its sentence alike.
+inline QString messageBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QChar(u'.'))
+        return message + u'.';
+    return message;
+}
+
 // The program's version, as the build names it; the About box and --version show it.
 inline QString applicationVersionText()
 {

@@ -21,6 +21,9 @@ namespace {
 #ifdef Q_OS_WIN
 using SystemError = DWORD;
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
+constexpr SystemError DiskQuotaExceeded = 1295;
+
 SystemError lastError()
 {
     return GetLastError();
@@ -32,7 +35,7 @@ QString reasonOf(SystemError code)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return QStringLiteral("на диске нет свободного места");
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case DiskQuotaExceeded:
         return QStringLiteral("исчерпана квота на диске");
     case ERROR_ACCESS_DENIED:
         return QStringLiteral("нет прав на запись в эту папку или в этот файл");

@@ -295,7 +295,8 @@ void ReportPreview::showMessage(const QString &text)
 std::unique_ptr<QMessageBox> ReportPreview::messageBox(const QString &text)
 {
     // The preview's own caption is the report's title, often empty; a message names the program.
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), text, QMessageBox::Ok, this);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), messageBoxText(text),
+                                             QMessageBox::Ok, this);
     // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
     // can be pasted into a note about the problem.
     auto *copy = new QShortcut(QKeySequence::Copy, box.get());

@@ -11,16 +11,9 @@ ErrorBoxHook &hook()
 }
 } // namespace
 
-QString errorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > QChar(u'.'))
-        return message + u'.';
-    return message;
-}
-
 void showErrorBox(const QString &message)
 {
-    const QString text = errorBoxText(message);
+    const QString text = messageBoxText(message);
     if (hook()) {
         hook()(applicationTitle(), text);
         return;

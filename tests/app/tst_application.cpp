@@ -55,7 +55,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, text);
-        QCOMPARE(errorBoxText(message), text);
+        QCOMPARE(messageBoxText(message), text);
     }
 
     void failureInHandlerIsShownAndProgramGoesOn()
