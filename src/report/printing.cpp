@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryDir>
 
 #include "filestore.h"
 
@@ -99,7 +100,10 @@ QString printerProblem(const PrinterSettings &settings, const QStringList &insta
     return {};
 }
 
-QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress)
+namespace {
+// fileName: the file the print goes to, as its messages name it; empty for a printer.
+QString printToDevice(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress,
+                      const QString &fileName)
 {
     const QList<int> selected = pagesInRange(int(pages.size()), printer.fromPage(), printer.toPage());
     if (selected.isEmpty())
@@ -108,8 +112,8 @@ QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Pr
     printer.setPageSize(pageSizeOf(pages[selected.first()]));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            return QStringLiteral("Не удалось создать файл %1.").arg(printer.outputFileName());
+        if (!fileName.isEmpty())
+            return QStringLiteral("Не удалось создать файл %1.").arg(files::quotedFileName(fileName));
         if (printer.printerName().isEmpty())
             return QStringLiteral("Принтер не готов к печати.");
         return QStringLiteral("Принтер «%1» не готов к печати.").arg(printer.printerName());
@@ -135,6 +139,31 @@ QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const Pr
     if (!painter.end())
         return QStringLiteral("Печать не удалась.");
     return {};
+}
+} // namespace
+
+QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress)
+{
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (target.isEmpty())
+        return printToDevice(printer, pages, progress, {});
+    // Printed to a file, the page is saved as every file is: printed aside first, so that
+    // a full disk or a cancel never leaves the file that was there half overwritten.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QStringLiteral("Не удалось создать файл %1: нет места для временной копии").arg(files::quotedFileName(target));
+    const QString aside = scratch.filePath(QStringLiteral("print.pdf"));
+    printer.setOutputFileName(aside);
+    const QString error = printToDevice(printer, pages, progress, target);
+    printer.setOutputFileName(target);
+    if (!error.isEmpty())
+        return error;
+    QFile printed(aside);
+    if (!printed.exists())
+        return {}; // cancelled
+    if (!printed.open(QIODevice::ReadOnly))
+        return QStringLiteral("Не удалось создать файл %1.").arg(files::quotedFileName(target));
+    return saveFileBytes(target, printed.readAll());
 }
 
 std::optional<QByteArray> pdfBytes(const QList<PreparedPage> &pages)

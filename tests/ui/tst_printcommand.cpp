@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinterInfo>
@@ -346,23 +347,37 @@ private slots:
 
     // A text too long for the page even in the smallest size: the preview names it, and
     // says so again before it saves.
+    // A page file loaded in its place has its own texts: the warning goes with the page.
     void textNotFittingIsToldBeforeSaving()
     {
         const QString age = QString(u16(u"сорок пять лет ")).repeated(60).trimmed();
         window->ageField()->setText(age);
         const QString pdfName = work.filePath(QStringLiteral("crowded.pdf"));
-        setSaveDialogHook([&](const QString &) { return SaveName{pdfName, 0}; });
-        QString shownInPreview;
+        const QString pageFile = work.filePath(QStringLiteral("plain.qrp"));
+        QCOMPARE(printout::writePageFile(pageFile, {printout::PreparedPage{QSizeF(215.9, 279.4), {}}}), QString());
+        QStringList saveNames{pdfName, work.filePath(QStringLiteral("plain.pdf"))};
+        setSaveDialogHook([&](const QString &) { return SaveName{saveNames.value(0), 0}; });
+        setOpenDialogHook([&](const QString &) { return pageFile; });
+        QString shownInPreview, shownAfterLoading;
+        bool statusBarNamesIt = false;
         onPreview = [&](ReportPreview *preview) {
             shownInPreview = preview->notFittingText();
+            QCOMPARE(preview->save(), QString());
+            saveNames.removeFirst();
+            QCOMPARE(preview->load(), QString());
+            shownAfterLoading = preview->notFittingText();
+            statusBarNamesIt = !preview->findChild<QLabel *>(QStringLiteral("notFitting"))->isHidden();
             QCOMPARE(preview->save(), QString());
             preview->close();
         };
         print();
         setSaveDialogHook({});
+        setOpenDialogHook({});
         QVERIFY2(shownInPreview.contains(age), qPrintable(shownInPreview));
         QCOMPARE(messages, QStringList{shownInPreview});
         QVERIFY(QFile::exists(pdfName));
+        QCOMPARE(shownAfterLoading, QString());
+        QVERIFY(!statusBarNamesIt);
     }
 
     // On a full disk each format fails with a message, over an existing file or under a
@@ -428,6 +443,39 @@ private slots:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), old);
         }
+    }
+
+    // Printed to a file, the page is saved as every file is: on a full disk the PDF that
+    // was there stays whole.
+    void printToFileOnAFullDisk()
+    {
+        QString whyNot;
+        const QString folder = testsupport::FullDisk::folder(&whyNot);
+        QVERIFY2(!folder.isEmpty(), qPrintable(whyNot));
+        const QString file = folder + QStringLiteral("/printed.pdf");
+        const QByteArray old = QByteArray("%PDF-1.4 an earlier print\n").repeated(40);
+        QVERIFY(testsupport::FullDisk::put(file, old));
+        QVERIFY2(testsupport::FullDisk::fill(folder), "the disk never filled");
+        const QStringList before = testsupport::FullDisk::entries(folder);
+        ReportPreview::setPrinterSetupHook([&file](printout::PrinterSettings &settings) {
+            settings.outputFileName = file;
+            return true;
+        });
+        QString error;
+        onPreview = [&error](ReportPreview *preview) {
+            QCOMPARE(preview->printerSetup(), QString());
+            error = preview->print();
+            preview->close();
+        };
+        print();
+        ReportPreview::setPrinterSetupHook({});
+        report->setPrinterSettings({});
+        QCOMPARE(messages, QStringList{error});
+        QVERIFY2(error.contains(u16(u"нет свободного места")), qPrintable(error));
+        QCOMPARE(testsupport::FullDisk::entries(folder), before);
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), old);
     }
 
     // Save writes the type of the name's own extension, or adds the type chosen in the
@@ -916,7 +964,8 @@ private slots:
         }
         QTest::newRow("a file that cannot be made")
             << QString() << work.filePath(QStringLiteral("missing-dir/printed.pdf"))
-            << u16(u"Не удалось создать файл %1.").arg(work.filePath(QStringLiteral("missing-dir/printed.pdf")));
+            << u16(u"Страница не сохранена в файл «%1»: такой папки нет")
+                   .arg(QDir::toNativeSeparators(work.filePath(QStringLiteral("missing-dir/printed.pdf"))));
     }
 
     void printThatFailsLeavesThePreviewAsItWas()
