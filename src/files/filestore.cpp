@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -18,47 +20,35 @@ namespace files {
 
 namespace {
 
+// What went wrong, as the user is told it.
+constexpr char16_t NoSpace[] = u"на диске нет свободного места";
+constexpr char16_t NoQuota[] = u"исчерпана квота на диске";
+constexpr char16_t NoRights[] = u"нет прав на запись в эту папку или в этот файл";
+constexpr char16_t WriteProtected[] = u"диск защищён от записи";
+constexpr char16_t NoFolder[] = u"такой папки нет";
+constexpr char16_t NameTooLong[] = u"имя файла слишком длинное";
+constexpr char16_t InUse[] = u"файл открыт в другой программе";
+constexpr char16_t DiskGone[] = u"диск недоступен";
+constexpr char16_t TooBig[] = u"файл слишком велик для этого диска";
+constexpr char16_t BrokenDisk[] = u"ошибка ввода-вывода: диск неисправен или отключён";
+
 #ifdef Q_OS_WIN
 using SystemError = DWORD;
-
-// ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
-constexpr SystemError DiskQuotaExceeded = 1295;
 
 SystemError lastError()
 {
     return GetLastError();
 }
 
-QString reasonOf(SystemError code)
-{
-    switch (code) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return QStringLiteral("на диске нет свободного места");
-    case DiskQuotaExceeded:
-        return QStringLiteral("исчерпана квота на диске");
-    case ERROR_ACCESS_DENIED:
-        return QStringLiteral("нет прав на запись в эту папку или в этот файл");
-    case ERROR_WRITE_PROTECT:
-        return QStringLiteral("диск защищён от записи");
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-        return QStringLiteral("такой папки нет");
-    case ERROR_FILENAME_EXCED_RANGE:
-        return QStringLiteral("имя файла слишком длинное");
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return QStringLiteral("файл открыт в другой программе");
-    case ERROR_NOT_READY:
-    case ERROR_DEV_NOT_EXIST:
-    case ERROR_NETNAME_DELETED:
-        return QStringLiteral("диск недоступен");
-    default:
-        return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(int(code)));
-    }
-}
+// 1295 is ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
+constexpr std::pair<SystemError, const char16_t *> KnownErrors[] = {
+    {ERROR_DISK_FULL, NoSpace},          {ERROR_HANDLE_DISK_FULL, NoSpace}, {1295, NoQuota},
+    {ERROR_ACCESS_DENIED, NoRights},     {ERROR_WRITE_PROTECT, WriteProtected},
+    {ERROR_FILE_NOT_FOUND, NoFolder},    {ERROR_PATH_NOT_FOUND, NoFolder},  {ERROR_INVALID_NAME, NoFolder},
+    {ERROR_BAD_NETPATH, NoFolder},       {ERROR_FILENAME_EXCED_RANGE, NameTooLong},
+    {ERROR_SHARING_VIOLATION, InUse},    {ERROR_LOCK_VIOLATION, InUse},     {ERROR_NOT_READY, DiskGone},
+    {ERROR_DEV_NOT_EXIST, DiskGone},     {ERROR_NETNAME_DELETED, DiskGone}, {ERROR_CRC, BrokenDisk},
+};
 #else
 using SystemError = int;
 
@@ -67,32 +57,21 @@ SystemError lastError()
     return errno;
 }
 
+constexpr std::pair<SystemError, const char16_t *> KnownErrors[] = {
+    {ENOSPC, NoSpace},     {EDQUOT, NoQuota},      {EACCES, NoRights},          {EPERM, NoRights},
+    {EROFS, WriteProtected}, {ENOENT, NoFolder},   {ENOTDIR, NoFolder},         {ENAMETOOLONG, NameTooLong},
+    {ETXTBSY, InUse},      {ENODEV, DiskGone},     {ENXIO, DiskGone},           {EFBIG, TooBig},
+    {EIO, BrokenDisk},
+};
+#endif
+
 QString reasonOf(SystemError code)
 {
-    switch (code) {
-    case ENOSPC:
-        return QStringLiteral("на диске нет свободного места");
-    case EDQUOT:
-        return QStringLiteral("исчерпана квота на диске");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("нет прав на запись в эту папку или в этот файл");
-    case EROFS:
-        return QStringLiteral("диск доступен только для чтения");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("такой папки нет");
-    case ENAMETOOLONG:
-        return QStringLiteral("имя файла слишком длинное");
-    case EFBIG:
-        return QStringLiteral("файл слишком велик для этого диска");
-    case EIO:
-        return QStringLiteral("ошибка ввода-вывода: диск неисправен или отключён");
-    default:
-        return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(code));
-    }
+    for (const auto &[known, reason] : KnownErrors)
+        if (known == code)
+            return QString::fromUtf16(reason);
+    return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(int(code)));
 }
-#endif
 
 // A short name of our own: the target's name may already be as long as the folder allows.
 QString temporaryName(const QString &folder)

@@ -6,7 +6,7 @@
 # it. On a full disk it says so, keeps the old file byte for byte, leaves no half-written
 # or temporary file behind, and does not make an empty file under a new name.
 #
-# The full disk is a tmpfs of 64 KiB mounted for the run, so the test runs as root.
+# The full disk is a tmpfs mounted for the run, so the test runs as root.
 source "$(dirname "$0")/x11session.sh"
 
 # xdotool's name patterns and Qt's file names need a UTF-8 locale.
@@ -30,28 +30,9 @@ PAGE_DIALOG="Сохранить страницу"
 CHART="$E2E_TMP/дело 12-345"
 PAGE="$E2E_TMP/акт"
 
-# The full disk, a USB stick as experts use them. It is unmounted whatever ends the test;
-# the program goes first, as its file dialog may still look into the folder.
+# The full disk, a USB stick as experts use them.
 FULL="$E2E_TMP/флешка"
-FULL_MOUNTED=""
-savefiles_cleanup() {
-    if [ -n "$FULL_MOUNTED" ]; then
-        if [ -n "$APP_PID" ]; then
-            kill "$APP_PID" 2>/dev/null || true
-            wait "$APP_PID" 2>/dev/null || true
-            APP_PID=""
-        fi
-        umount "$FULL" 2>/dev/null || umount -l "$FULL" 2>/dev/null || echo "could not unmount $FULL" >&2
-    fi
-    e2e_cleanup
-}
-trap savefiles_cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM HUP
-mkdir "$FULL"
-mount -t tmpfs -o size=64k,mode=0755 quarnelis-full "$FULL" ||
-    fail "mounting a 64 KiB tmpfs at $FULL was refused; this test stands a full disk in with it and needs root"
-FULL_MOUNTED=1
+mount_small_disk "$FULL"
 
 # The windows the program shows, by name, for a failure message.
 shown_windows() {

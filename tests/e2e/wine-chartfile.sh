@@ -6,44 +6,18 @@
 # age reads as saved (Russian decimal comma), and the chart saved again holds every cell
 # as the first file did.
 source "$(dirname "$0")/x11session.sh"
+source "$(dirname "$0")/winesession.sh"
 QUARNELIS=$1
 
 start_wine
 
-dialog=""
-dialog_shown() {
-    dialog=$(window_titled "$1")
-}
-dialog_gone() {
-    ! viewable "$dialog"
-}
-# Starts the program with the given arguments and waits until it takes the mouse and the
-# keys: until its age field, clicked and read, shows the age given first (a file named on
-# the command line is read as the window opens). Leaves the focus on the first tooth.
-start_wine_program() {
-    local age=$1
-    shift
-    wine "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
-    APP_PID=$!
-    wait_until 60 main_window_shown || fail "the main window did not appear"
-    activate "$WINDOW"
-    wait_until 30 age_field_reads "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
-    keys Tab
-}
-# Waits for the dialog with this title, types the name and waits until it has gone.
-through_dialog() {
-    local title=$1 name=$2
-    wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
-    wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
-    xdotool type --delay 5 "$name"
-    return_until dialog_gone || fail "the dialog \"$title\" did not close"
-    # Wine hands the keyboard back to the window it chooses: the main window is activated.
-    activate "$WINDOW"
-}
+# Wine hands the keyboard back to the window it chooses: the main window is activated
+# after every dialog.
 save_chart() {
     activate "$WINDOW"
     keys ctrl+s
     through_dialog "Сохранить карту" "$(winepath -w "$1")"
+    activate "$WINDOW"
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 
@@ -76,6 +50,7 @@ wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard
 keys Tab Return                         # "Да"; "Нет" is the default
 wait_until 30 dialog_gone || fail "the question did not close"
 through_dialog "Открыть карту" "$(winepath -w "$E2E_TMP/case.zfchart")"
+activate "$WINDOW"
 # The file is read once the dialog has gone, so the age is read until the chart is there.
 wait_until 30 age_field_reads "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
 echo "ok - age opened with Ctrl+O: 53,32"

@@ -21,6 +21,7 @@
 #   PRINT_QUEUE_NAME=<queue>  a CUPS PDF queue as the PC's default printer: Ctrl+P in the
 #                             preview prints one Letter page, its ink where the saved page has it.
 source "$(dirname "$0")/x11session.sh"
+source "$(dirname "$0")/winesession.sh"
 QUARNELIS=$1
 WINE_DPI=${WINE_DPI:-96}
 decimal=","
@@ -73,18 +74,6 @@ Windows Registry Editor Version 5.00
 REG
 } >"$E2E_TMP/settings.reg"
 wine reg import "$(winepath -w "$E2E_TMP/settings.reg")" </dev/null >/dev/null 2>&1 || fail "reg import failed"
-
-window_shown() {
-    viewable "$1"
-}
-other_window() {
-    local w found=""
-    for w in $(xdotool search --class "quarnelis" 2>/dev/null); do
-        viewable "$w" || continue
-        [[ " $* " == *" $w "* ]] || found=$w
-    done
-    [ -n "$found" ] && echo "$found"
-}
 
 wine "$QUARNELIS" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!

@@ -7,8 +7,15 @@ XVFB_PID=""
 WM_PID=""
 APP_PID=""
 
+SMALL_DISK=""
+
 e2e_cleanup() {
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    if [ -n "$SMALL_DISK" ]; then
+        # The program goes first: its file dialog may still look into the folder.
+        [ -n "$APP_PID" ] && wait "$APP_PID" 2>/dev/null || true
+        umount "$SMALL_DISK" 2>/dev/null || umount -l "$SMALL_DISK" 2>/dev/null || echo "could not unmount $SMALL_DISK" >&2
+    fi
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     rm -rf "$E2E_TMP"
@@ -23,6 +30,18 @@ fail() {
         tail -n 60 "$E2E_TMP/program.log" >&2
     fi
     exit 1
+}
+
+# A small disk for the tests of saving, to be filled: a 64 KiB tmpfs, a USB stick as
+# experts use them, unmounted whatever ends the test. Mounting needs root; refused, the
+# test fails and says so.
+mount_small_disk() {
+    mkdir -p "$1"
+    mount -t tmpfs -o size=64k,mode=0755 quarnelis-small-disk "$1" ||
+        fail "mounting a 64 KiB tmpfs at $1 was refused: the tests of a full disk need root"
+    SMALL_DISK=$1
+    trap 'exit 130' INT
+    trap 'exit 143' TERM HUP
 }
 
 # Polls a command until it succeeds, for at most the given seconds; a build with
@@ -147,17 +166,22 @@ file_complete() {
     esac
 }
 
+# The windows the program shows, one id a line.
+program_windows() {
+    xdotool search --onlyvisible --class quarnelis 2>/dev/null || true
+}
+
 # Whether the program shows the window with this id.
 window_shown() {
     # grep reads all, so the search never ends on a closed pipe.
-    xdotool search --onlyvisible --class quarnelis 2>/dev/null | grep -x "$1" >/dev/null
+    program_windows | grep -x "$1" >/dev/null
 }
 
 # The newest window the program shows that is none of the given ones; fails when
 # there is none.
 other_window() {
     local w found=""
-    for w in $(xdotool search --onlyvisible --class quarnelis 2>/dev/null); do
+    for w in $(program_windows); do
         [[ " $* " == *" $w "* ]] || found=$w
     done
     [ -n "$found" ] && echo "$found"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Saving over a file the expert already has, and onto a drive that is full, with the
+# Windows program under Wine and the Windows file dialog: the dialog adds the extension
+# and does not ask; the program asks once, about the file it really writes ("Нет", the
+# default, leaves the file untouched). On the full drive (a tmpfs, reached through Z:
+# as a USB stick is through E:) the chart and the page fail with a message, and the old
+# file stays byte for byte with no temporary file beside it.
+#
+# The full drive is a tmpfs mounted for the run, so the test runs as root.
+source "$(dirname "$0")/x11session.sh"
+source "$(dirname "$0")/winesession.sh"
+QUARNELIS=$1
+TITLE="ЗУБНАЯ ФОРМУЛА"
+
+start_wine
+
+FULL="$E2E_TMP/stick"
+mount_small_disk "$FULL"
+
+# The program's message box, the only one; sets BOX.
+BOX=""
+box_shown() {
+    dialog_shown "$TITLE" && BOX=$dialog
+}
+box_gone() {
+    ! viewable "$BOX"
+}
+boxes() {
+    local w count=0
+    for w in $(xdotool search --name . 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$TITLE" ] && viewable "$w" && count=$((count + 1))
+    done
+    echo "$count"
+}
+# Waits for the message box and checks that it says this line; Ctrl+C copies a message
+# box's text on Windows. With E2E_KEEP set the screen is kept in the picture named.
+box_says() {
+    local what=$1 expected=$2 shot=${3:-} text
+    wait_until 30 box_shown || fail "no message box captioned $TITLE: $what"
+    activate "$BOX"
+    [ "$(boxes)" -eq 1 ] || fail "more than one message box at once: $what"
+    if [ -n "$shot" ] && [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/$shot"; fi
+    text=$(copied_text | tr -d '\r')
+    grep -qxF -- "$expected" <<<"$text" || fail "$what: the box says '$text', not '$expected'"
+    echo "ok - $what: '$expected'"
+}
+answer() {
+    keys "$@"
+    wait_until 30 box_gone || fail "the message box is still shown after $*"
+    activate "$WINDOW_NOW"
+}
+
+# Ctrl+S in a window, the name typed into the Windows dialog without its extension.
+WINDOW_NOW=""
+save_as() {
+    local owner=$1 caption=$2 name=$3
+    WINDOW_NOW=$owner
+    activate "$owner"
+    keys ctrl+s
+    through_dialog "$caption" "$(winepath -w "$name")"
+}
+
+keep() {
+    cp -p "$1" "$E2E_TMP/kept"
+}
+expect_kept() {
+    cmp -s "$E2E_TMP/kept" "$1" || fail "$2: $1 has changed"
+    echo "ok - $2: $1 byte for byte as it was"
+}
+no_temporary_file() {
+    local left
+    left=$(find "$1" -maxdepth 1 -name '.~quarnelis-*')
+    [ -z "$left" ] || fail "a temporary file was left behind: $left"
+}
+replace_question() {
+    printf 'Файл «%s» уже существует. Заменить его?' "$(winepath -w "$1")"
+}
+
+start_wine_program 0
+keys F1
+save_as "$WINDOW" "Сохранить карту" "$E2E_TMP/case1"
+wait_until 30 file_complete "$E2E_TMP/case1.zfchart" || fail "the chart was not saved to case1.zfchart"
+[ "$(boxes)" -eq 0 ] || fail "a new file was asked about"
+activate "$WINDOW"
+echo "ok - saved as a new file without a question"
+
+# Over the file, typed without its extension: one question, and "Нет" keeps it.
+keys F2
+keep "$E2E_TMP/case1.zfchart"
+save_as "$WINDOW" "Сохранить карту" "$E2E_TMP/case1"
+box_says "question for case1" "$(replace_question "$E2E_TMP/case1.zfchart")" wine-replace-question.png
+answer Return
+expect_kept "$E2E_TMP/case1.zfchart" "declined with Return"
+no_temporary_file "$E2E_TMP"
+
+# The full drive: a chart and a page on it, then filled to the last block.
+cp "$E2E_TMP/case1.zfchart" "$FULL/case2.zfchart"
+open_preview
+save_as "$PREVIEW" "Сохранить страницу" "$E2E_TMP/act"
+wait_until 30 file_complete "$E2E_TMP/act.pdf" || fail "the page was not saved to act.pdf"
+cp "$E2E_TMP/act.pdf" "$FULL/act.pdf" || fail "the page does not fit on the small drive"
+if dd if=/dev/zero of="$FULL/filler" bs=1k 2>/dev/null; then
+    fail "the small drive did not fill up"
+fi
+
+full_drive() {
+    local owner=$1 caption=$2 final=$3 message=$4
+    keep "$final"
+    save_as "$owner" "$caption" "${final%.*}"
+    box_says "question on the full drive" "$(replace_question "$final")"
+    answer Tab Return
+    box_says "message on the full drive" "$message" wine-full-disk-error.png
+    answer Return
+    expect_kept "$final" "full drive"
+    no_temporary_file "$FULL"
+}
+full_drive "$WINDOW" "Сохранить карту" "$FULL/case2.zfchart" \
+    "Карта не сохранена в файл «$(winepath -w "$FULL/case2.zfchart")»: на диске нет свободного места; прежний файл не изменён."
+full_drive "$PREVIEW" "Сохранить страницу" "$FULL/act.pdf" \
+    "Страница не сохранена в файл «$(winepath -w "$FULL/act.pdf")»: на диске нет свободного места; прежний файл не изменён."
+
+activate "$WINDOW"
+keys alt+x
+expect_exit_zero
