@@ -47,16 +47,17 @@ box_says() {
 answer() {
     keys "$@"
     wait_until 30 box_gone || fail "the message box is still shown after $*"
-    activate "$WINDOW_NOW"
 }
 
 # Ctrl+S in a window, the name typed into the Windows dialog without its extension.
-WINDOW_NOW=""
 save_as() {
     local owner=$1 caption=$2 name=$3
-    WINDOW_NOW=$owner
-    activate "$owner"
-    keys ctrl+s
+    if [ "$owner" = "$PREVIEW" ]; then
+        press_in_preview_until ctrl+s dialog_shown "$caption" || fail "Ctrl+S in the preview opened no dialog"
+    else
+        activate "$owner"
+        keys ctrl+s
+    fi
     through_dialog "$caption" "$(winepath -w "$name")"
 }
 
@@ -111,6 +112,7 @@ full_drive() {
     answer Tab Return
     box_says "message on the full drive" "$message" wine-full-disk-error.png
     answer Return
+    activate "$owner"
     expect_kept "$final" "full drive"
     no_temporary_file "$FULL"
 }

@@ -174,6 +174,12 @@ private slots:
         onPreview = {};
         shown.clear();
         messages.clear();
+        // A question no test expects is answered "Нет" and shows among the messages, rather
+        // than waiting for a person.
+        setQuestionHook([this](const QString &caption, const QString &text) {
+            messages.append(caption + u'|' + text);
+            return false;
+        });
         QVERIFY(testsupport::openChartWindow(report, window));
     }
 
@@ -426,7 +432,6 @@ private slots:
             preview->close();
         };
         print();
-        setQuestionHook({});
         setSaveDialogHook({});
 
         QCOMPARE(questions.size(), replacing ? 1 : 0);
@@ -492,7 +497,7 @@ private slots:
         const QList<Case> cases{
             {work.filePath(u16(u"Заключение 17.12.2026")), Format::Pdf, work.filePath(u16(u"Заключение 17.12.2026.pdf")), "%PDF-"},
             {work.filePath(QStringLiteral("x.doc")), Format::PageFile, work.filePath(QStringLiteral("x.doc.qrp")), "QRNPAGE"},
-            {work.filePath(QStringLiteral("page.TXT")), Format::Pdf, work.filePath(QStringLiteral("page.TXT")), {}},
+            {work.filePath(QStringLiteral("typed.TXT")), Format::Pdf, work.filePath(QStringLiteral("typed.TXT")), {}},
         };
         qsizetype next = 0;
         setSaveDialogHook([&](const QString &) {
