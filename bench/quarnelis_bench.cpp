@@ -311,7 +311,9 @@ struct ChartFileResult {
 std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QString &workDir)
 {
     const QString fileName = workDir + QStringLiteral("/full.zfchart");
-    setChartFileNameHook([&](bool) { return fileName; });
+    // Every run after the first replaces the file, so the question is answered "Да".
+    setSaveDialogHook([&](const QString &) { return SaveName{fileName, 0}; });
+    setQuestionHook([](const QString &, const QString &) { return true; });
     w.window.ageField()->setText(QStringLiteral("около 53,32"));
     const chart::ChartRecord full = w.window.currentChart();
     ChartFileResult result;
@@ -326,7 +328,8 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
         const double read = msSince(clock);
         if (!opened || !(w.window.currentChart() == full)) {
             std::printf("  chart file: the saved chart did not open as it was\n");
-            setChartFileNameHook({});
+            setSaveDialogHook({});
+            setQuestionHook({});
             return std::nullopt;
         }
         if (run == 0) {
@@ -337,7 +340,8 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
             openMs.push_back(read);
         }
     }
-    setChartFileNameHook({});
+    setSaveDialogHook({});
+    setQuestionHook({});
     result.saveMs = statsOf(saveMs);
     result.openMs = statsOf(openMs);
     result.bytes = QFileInfo(fileName).size();
