@@ -1,18 +1,23 @@
-#include <cstdio>
-
 #include "application.h"
+#include "commandline.h"
 #include "startup.h"
 
 int main(int argc, char **argv)
 {
     // Before Qt loads a single library.
     restrictLibrarySearch();
-    if (asksForVersion(argc, argv)) {
-        const QByteArray line = versionLine();
-        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    // --help and --version answer before anything needs a display.
+    const CommandLine early = parseCommandLine(argumentsOf(argc, argv));
+    if (early.action == CommandLine::Action::ShowHelp || early.action == CommandLine::Action::ShowVersion) {
+        printForUser(early.action == CommandLine::Action::ShowHelp ? commandLineHelp() : versionLine(), false);
         return 0;
     }
     Application app(argc, argv);
-    // The one argument is a chart file to open, as a file manager passes it.
-    return runProgram(app, QCoreApplication::arguments().value(1));
+    // Qt has taken its own options by now; what is left is the program's.
+    const CommandLine line = parseCommandLine(QCoreApplication::arguments());
+    if (line.action != CommandLine::Action::Run) {
+        printForUser(line.error + QStringLiteral("\nСправка: quarnelis --help\n"), true);
+        return CommandLineRefused;
+    }
+    return runProgram(app, line.chartFile);
 }

@@ -20,7 +20,5 @@ inline QString messageBoxText(const QString &message)
 }
 
 // The program's version, as the build names it; the About box and --version show it.
-inline QString applicationVersionText()
-{
-    return QStringLiteral(QUARNELIS_VERSION);
-}
+// Compiled in one place, so that a new version rebuilds that one file alone.
+QString applicationVersionText();

@@ -174,7 +174,7 @@ private slots:
     {
         auto *label = control<QLabel>("versionLabel");
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Версия ") + QStringLiteral(QUARNELIS_VERSION));
+        QCOMPARE(label->text(), QStringLiteral("Версия ") + QStringLiteral(EXPECTED_VERSION));
         const QRect author = control("authorNames")->geometry();
         QVERIFY(label->geometry().top() >= author.bottom());
         QVERIFY(label->parentWidget()->rect().contains(label->geometry()));

@@ -1,0 +1,8 @@
+#include "programtitle.h"
+
+#include "programversion.h"
+
+QString applicationVersionText()
+{
+    return QStringLiteral(QUARNELIS_VERSION);
+}
