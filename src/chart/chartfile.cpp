@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "ageestimate.h"
 #include "filestore.h"
 #include "markcommands.h"
 
@@ -233,6 +234,16 @@ QString writeChartFile(const QString &fileName, const ChartRecord &record, const
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result)
 {
     return QStringLiteral("Карта из файла %1 не открыта: %2").arg(files::quotedFileName(fileName), result.reason);
+}
+
+bool losesEntries(const ChartRecord &shown, const ChartRecord &kept, const QString &decimalSeparator)
+{
+    if (shown.cells != kept.cells || shown.expert != kept.expert)
+        return true;
+    if (shown.age == kept.age)
+        return false;
+    const double estimate = estimateAge([&shown](int tooth, int row) { return shown.cells[cellIndex(tooth, row)]; });
+    return shown.age != formatGeneral(estimate, decimalSeparator);
 }
 
 } // namespace chart

@@ -42,6 +42,12 @@ struct ChartRecord {
     friend bool operator==(const ChartRecord &, const ChartRecord &) = default;
 };
 
+// True when putting `kept` (the chart last saved or opened) back on the screen would
+// lose something the person entered in `shown`: a mark, the expert, or an age they
+// typed. An age the program estimated from the marks (with this decimal separator)
+// is no entry: the marks give it back.
+bool losesEntries(const ChartRecord &shown, const ChartRecord &kept, const QString &decimalSeparator);
+
 enum class ChartFileError {
     None,
     CannotRead,

@@ -6,19 +6,19 @@ const std::array<MarkCommand, 13> &markCommands()
 {
     // The grey crown's code starts with a Latin K; "Кж" and "Кр" start with a Cyrillic К.
     static const std::array<MarkCommand, 13> commands{{
-        {"wearA", u"A", 0, "actionWearA", "wearAButton"},
-        {"wearB", u"B", 0, "actionWearB", "wearBButton"},
-        {"wearC", u"C", 0, "actionWearC", "wearCButton"},
-        {"chip", u"Ск", 0, "actionChip", "chipButton"},
-        {"greyCrown", u"K\u0441", 0, "actionGreyCrown", "greyCrownButton"},
-        {"yellowCrown", u"Кж", 0, "actionYellowCrown", "yellowCrownButton"},
-        {"facet", u"Ф", 0, "actionFacet", "facetButton"},
-        {"plastic", u"Пл", 0, "actionPlastic", "plasticButton"},
-        {"root", u"Кр", 0, "actionRoot", "rootButton"},
-        {"absent", u"О", 0, "actionAbsent", "absentButton"},
-        {"filling", u"Пб", 1, "actionFilling", "fillingButton"},
-        {"caries", u"К", 2, "actionCaries", "cariesButton"},
-        {"removed", u"Оу", 0, "actionRemoved", "removedButton"},
+        {"wearA", u"A", StatusRow, "actionWearA", "wearAButton"},
+        {"wearB", u"B", StatusRow, "actionWearB", "wearBButton"},
+        {"wearC", u"C", StatusRow, "actionWearC", "wearCButton"},
+        {"chip", u"Ск", StatusRow, "actionChip", "chipButton"},
+        {"greyCrown", u"K\u0441", StatusRow, "actionGreyCrown", "greyCrownButton"},
+        {"yellowCrown", u"Кж", StatusRow, "actionYellowCrown", "yellowCrownButton"},
+        {"facet", u"Ф", StatusRow, "actionFacet", "facetButton"},
+        {"plastic", u"Пл", StatusRow, "actionPlastic", "plasticButton"},
+        {"root", u"Кр", StatusRow, "actionRoot", "rootButton"},
+        {"absent", u"О", StatusRow, "actionAbsent", "absentButton"},
+        {"filling", u"Пб", FillingRow, "actionFilling", "fillingButton"},
+        {"caries", u"К", CariesRow, "actionCaries", "cariesButton"},
+        {"removed", u"Оу", StatusRow, "actionRemoved", "removedButton"},
     }};
     return commands;
 }

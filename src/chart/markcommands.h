@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "chartmodel.h"
+
 namespace chart {
 
 // One marking command: the code it toggles, the cell row it acts on, and the two
@@ -13,7 +15,7 @@ namespace chart {
 struct MarkCommand {
     const char *id;          // what the command marks: "wearA", "greyCrown", "caries" ...
     QStringView code;
-    int row;
+    CellRow row;
     const char *action;      // object name of the menu item
     const char *button;      // object name of the speed button
 };

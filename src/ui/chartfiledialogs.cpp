@@ -9,9 +9,9 @@ FileType chartFileType()
 }
 } // namespace
 
-bool askToDropUnsavedMarks(QWidget *parent)
+bool askToDropUnsavedEntries(QWidget *parent)
 {
-    return askQuestion(parent, QStringLiteral("На карте есть отметки, которые не сохранены. "
+    return askQuestion(parent, QStringLiteral("На карте есть изменения, которые не сохранены. "
                                               "Открыть другую карту, оставив их несохранёнными?"));
 }
 

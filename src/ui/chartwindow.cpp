@@ -13,7 +13,7 @@
 #include "autosizelabel.h"
 #include "chartfiledialogs.h"
 #include "chartpage.h"
-#include "errorbox.h"
+#include "messagebox.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
 #include "reportlabel.h"
@@ -60,6 +60,8 @@ void ChartWindow::connectToothButtons()
     // A tooth is selected however its button gets the focus: a click, Tab, or the
     // window's first activation.
     for (FocusButton *button : findChildren<FocusButton *>()) {
+        if (button->tag() >= 0 && button->tag() < chart::ToothCount)
+            m_toothButtons[button->tag()] = button;
         connect(button, &FocusButton::focusReceived, this, [this, button] { selectTooth(button->tag()); });
         connect(button, &FocusButton::clicked, this, [this, button] { selectTooth(button->tag()); });
     }
@@ -170,13 +172,19 @@ void ChartWindow::showChart(const chart::ChartRecord &record)
     m_ui->ageField->setText(record.age);
     m_ui->expertBox->setEditText(record.expert);
     m_ui->expertBox->lineEdit()->setCursorPosition(0);
-    m_ui->tooth11->setFocus(Qt::OtherFocusReason);
+    if (FocusButton *first = m_toothButtons[0])
+        first->setFocus(Qt::OtherFocusReason);
     selectTooth(0);
+}
+
+bool ChartWindow::hasUnsavedEntries() const
+{
+    return chart::losesEntries(currentChart(), m_keptChart, QLocale().decimalPoint());
 }
 
 void ChartWindow::openChart()
 {
-    if (hasUnsavedMarks() && !askToDropUnsavedMarks(this))
+    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this))
         return;
     const QString fileName = chooseChartToOpen(this);
     if (!fileName.isEmpty())
@@ -191,7 +199,8 @@ bool ChartWindow::openChartFile(const QString &fileName)
         return false;
     }
     showChart(result.record);
-    m_keptChart = result.record;
+    // What the window shows of it is what a later question compares with.
+    m_keptChart = currentChart();
     return true;
 }
 

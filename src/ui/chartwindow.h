@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@ class QLineEdit;
 class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
+class FocusButton;
 class ReportLabel;
 
 namespace Ui {
@@ -46,8 +48,10 @@ public:
     // age text and expert exactly, the first tooth selected as at start.
     chart::ChartRecord currentChart() const;
     void showChart(const chart::ChartRecord &record);
-    // True when the chart differs from the one last saved or opened (or from the start).
-    bool hasUnsavedMarks() const { return currentChart() != m_keptChart; }
+    // True when opening another chart would lose what the person entered since the
+    // chart was last saved or opened (or since the start): a mark, the expert, an age
+    // typed by hand.
+    bool hasUnsavedEntries() const;
 
     // "Открыть карту…" and "Сохранить карту…": the question and the file dialogs, then
     // the file; a failure is shown and changes nothing on the screen.
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<Ui::ChartWindow> m_ui;
     ChartPage *m_page;
     AboutBox *m_aboutBox = nullptr;
+    std::array<FocusButton *, chart::ToothCount> m_toothButtons{};
     chart::CellTable<AutoSizeLabel> m_toothCells{};
     chart::CellTable<ReportLabel> m_printCells{};
     int m_currentTooth = 0;

@@ -13,6 +13,7 @@
 
 #include "testsupport.h"
 
+#include "ageestimate.h"
 #include "chartfile.h"
 #include "filestore.h"
 #include "markcommands.h"
@@ -21,6 +22,7 @@ using testsupport::u16;
 using namespace chart;
 
 Q_DECLARE_METATYPE(chart::ChartFileError)
+Q_DECLARE_METATYPE(chart::ChartRecord)
 
 namespace {
 
@@ -317,6 +319,51 @@ private slots:
         QCOMPARE(file.readAll(), chartFileBytes(ChartRecord(), SavedAt));
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("again*")}, QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("again.zfchart")});
+    }
+
+    // Whether putting the kept chart back would lose what the person entered.
+    void losesEntries_data()
+    {
+        QTest::addColumn<ChartRecord>("shown");
+        QTest::addColumn<ChartRecord>("kept");
+        QTest::addColumn<bool>("loses");
+
+        ChartRecord start;
+        start.age = QStringLiteral("0");
+        const ChartRecord sample = sampleChart();
+        const auto estimated = [](ChartRecord record, const QString &separator) {
+            record.age = formatGeneral(
+                estimateAge([&record](int tooth, int row) { return record.cells[cellIndex(tooth, row)]; }), separator);
+            return record;
+        };
+        const auto withAge = [](ChartRecord record, const QString &age) {
+            record.age = age;
+            return record;
+        };
+        const auto withExpert = [](ChartRecord record, const QString &expert) {
+            record.expert = expert;
+            return record;
+        };
+        ChartRecord oneMore = sample;
+        oneMore.cells[cellIndex(31, CariesRow)] = QStringLiteral("К");
+
+        QTest::newRow("the start") << start << start << false;
+        QTest::newRow("a saved chart") << sample << sample << false;
+        QTest::newRow("a mark set") << estimated(oneMore, ".") << sample << true;
+        QTest::newRow("a mark set and taken off at the start") << estimated(start, ".") << start << false;
+        QTest::newRow("a mark set and taken off over a typed age") << estimated(sample, ".") << sample << false;
+        QTest::newRow("estimated with the locale's comma") << estimated(sample, ",") << sample << true;
+        QTest::newRow("an age typed at the start") << withAge(start, "около 50") << start << true;
+        QTest::newRow("an age typed over a saved one") << withAge(sample, "около 50") << sample << true;
+        QTest::newRow("the expert changed") << withExpert(sample, "Другой") << sample << true;
+    }
+
+    void losesEntries()
+    {
+        QFETCH(ChartRecord, shown);
+        QFETCH(ChartRecord, kept);
+        QFETCH(bool, loses);
+        QCOMPARE(chart::losesEntries(shown, kept, QStringLiteral(".")), loses);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "chartwindow.h"
-#include "errorbox.h"
+#include "messagebox.h"
 #include "focusbutton.h"
 #include "fulldisk.h"
 #include "markcommands.h"
@@ -114,28 +114,30 @@ private slots:
         QVERIFY(dir.isValid());
         QLocale::setDefault(QLocale::c());
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        setQuestionHook([this](const QString &caption, const QString &text) {
-            questions.append(caption + u'|' + text);
-            return answer;
+        MessageBoxHook::set([this](MessageBoxKind kind, const QString &caption, const QString &text) {
+            if (kind == MessageBoxKind::Question) {
+                questions.append(caption + u'|' + text);
+                return answer;
+            }
+            messages.append(caption + u'|' + text);
+            return true;
         });
-        setSaveDialogHook([this](const QString &) {
+        SaveDialogHook::set([this](const QString &) {
             dialogs.append(true);
             return SaveName{chosenName, 0};
         });
-        setOpenDialogHook([this](const QString &) {
+        OpenDialogHook::set([this](const QString &) {
             dialogs.append(false);
             return chosenName;
         });
-        setErrorBoxHook([this](const QString &caption, const QString &text) { messages.append(caption + u'|' + text); });
     }
 
     void cleanupTestCase()
     {
-        setQuestionHook({});
-        setSaveDialogHook({});
-        setOpenDialogHook({});
-        setErrorBoxHook({});
-        Report::setPreviewHook({});
+        MessageBoxHook::set({});
+        SaveDialogHook::set({});
+        OpenDialogHook::set({});
+        Report::PreviewHook::set({});
     }
 
     void init()
@@ -152,7 +154,7 @@ private slots:
     {
         window.reset();
         page.reset();
-        Report::setPreviewHook({});
+        Report::PreviewHook::set({});
     }
 
     // A text the file allows fits its field whole.
@@ -173,13 +175,13 @@ private slots:
         window->ageField()->setText(wanted.age);
         window->expertBox()->setEditText(wanted.expert);
         QVERIFY(window->currentChart() == wanted);
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
 
         saveAs(path("case"));
         QCOMPARE(dialogs, QList<bool>{true});
         QVERIFY(messages.isEmpty());
         QVERIFY(QFile::exists(path("case.zfchart")));
-        QVERIFY(!window->hasUnsavedMarks());
+        QVERIFY(!window->hasUnsavedEntries());
 
         reopenWindow();
         press(Qt::Key_Tab);
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(window->expertBox()->currentText(), wanted.expert);
         QCOMPARE(QApplication::focusWidget(), toothButton(0));
         QCOMPARE(window->currentTooth(), 0);
-        QVERIFY(!window->hasUnsavedMarks());
+        QVERIFY(!window->hasUnsavedEntries());
 
         // The next command works on the opened chart and estimates the age anew.
         press(Qt::Key_F10);
@@ -244,6 +246,38 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // Only what the person entered counts: a mark set and taken off again leaves the
+    // estimated age behind, which the marks give back; an age typed by hand, at the start
+    // or in an opened chart, is lost only when it is no longer on the screen.
+    void askOnlyWhenEntriesWouldBeLost()
+    {
+        const QString file = path("typed age.zfchart");
+        ChartRecord typedAge = fullChart();
+        typedAge.age = QStringLiteral("около 45");
+        QCOMPARE(writeChartFile(file, typedAge, QDateTime::currentDateTimeUtc()), QString());
+
+        mark(3, u"A");
+        mark(3, u"A");
+        QVERIFY(window->ageField()->text() != QStringLiteral("0"));
+        QVERIFY(!window->hasUnsavedEntries());
+        answer = false;
+        openFrom(file);
+        QVERIFY(questions.isEmpty());
+        QCOMPARE(window->ageField()->text(), typedAge.age);
+
+        mark(3, u"A");
+        mark(3, u"A");
+        QVERIFY(window->ageField()->text() != typedAge.age);
+        QVERIFY(!window->hasUnsavedEntries());
+
+        window->ageField()->setText(QStringLiteral("около 50"));
+        QVERIFY(window->hasUnsavedEntries());
+        window->ageField()->setText(typedAge.age);
+        QVERIFY(!window->hasUnsavedEntries());
+        window->expertBox()->setEditText(QStringLiteral("Другой эксперт"));
+        QVERIFY(window->hasUnsavedEntries());
+    }
+
     // A cancelled dialog does nothing.
     void cancelledDialogs()
     {
@@ -255,7 +289,7 @@ private slots:
         press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(dialogs, (QList<bool>{false, true}));
         QVERIFY(window->currentChart() == before);
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
         QVERIFY(messages.isEmpty());
     }
 
@@ -297,7 +331,7 @@ private slots:
         QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
         QVERIFY(window->currentChart() == before);
         QCOMPARE(window->currentTooth(), tooth);
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
     }
 
     void missingFileChangesNothing()
@@ -318,7 +352,7 @@ private slots:
         saveAs(path("no-such-folder/case.zfchart"));
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(QDir::toNativeSeparators(path("no-such-folder/case.zfchart"))));
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
     }
 
     // A name typed without the extension over an existing chart: the one question names the
@@ -338,14 +372,14 @@ private slots:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), old);
         kept.close();
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
         QCOMPARE(messages, QStringList());
 
         answer = true;
         saveAs(typed);
         QCOMPARE(questions.size(), 2);
         QVERIFY(readChartFile(file).record == window->currentChart());
-        QVERIFY(!window->hasUnsavedMarks());
+        QVERIFY(!window->hasUnsavedEntries());
         QCOMPARE(QDir(dir.path()).entryList({u16(u"дело*")}, QDir::Files), QStringList{QFileInfo(file).fileName()});
     }
 
@@ -385,7 +419,7 @@ private slots:
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), old);
         }
-        QVERIFY(window->hasUnsavedMarks());
+        QVERIFY(window->hasUnsavedEntries());
     }
 
     // "Печать" after opening prints the opened chart; a preview open meanwhile keeps its page.
@@ -397,7 +431,7 @@ private slots:
 
         mark(9, u"Кр");
         std::optional<printout::PreparedPage> first, stillShown;
-        Report::setPreviewHook([&](ReportPreview *preview) {
+        Report::PreviewHook::set([&](ReportPreview *preview) {
             first = preview->pages().value(0);
             // The preview has the keyboard now; the main window's command is run directly.
             answer = true;
@@ -414,7 +448,7 @@ private slots:
         QVERIFY(!textsOf(*first).contains(opened.expert));
 
         std::optional<printout::PreparedPage> printed;
-        Report::setPreviewHook([&](ReportPreview *preview) {
+        Report::PreviewHook::set([&](ReportPreview *preview) {
             printed = preview->pages().value(0);
             preview->close();
         });
