@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::optional<QString> value = values->value(name);
         if (!value)
             continue;
-        // A value read is text of at most 259 characters with no line break in it.
-        if (value->toUcs4().size() > settingsfile::MaxValueLength || value->contains(u'\n') || value->contains(QChar()))
+        // A value read is text of at most 259 UTF-16 units with no line break in it.
+        if (value->size() > settingsfile::MaxValueLength || value->contains(u'\n') || value->contains(QChar()))
             std::abort();
     }
     return 0;

@@ -14,8 +14,8 @@ namespace registry {
 inline constexpr wchar_t SettingsKey[26] = L"Software\\Velkor\\Quarnelis";
 static_assert(sizeof SettingsKey / sizeof SettingsKey[0] == 26);
 
-// A string value may hold at most this many characters and its NUL; one that needs more
-// counts as absent.
+// A string value may hold at most this many UTF-16 code units with its NUL; one that
+// needs more counts as absent. The settings file elsewhere keeps the same rule.
 inline constexpr std::size_t TextRoom = 260;
 
 // Data of any other type is taken as bytes, as many as this; more counts as absent.

@@ -22,15 +22,6 @@ std::optional<QString> decodeValue(QByteArrayView bytes)
     return text;
 }
 
-qsizetype characterCount(const QString &text)
-{
-    qsizetype count = 0;
-    for (const QChar c : text)
-        if (!c.isLowSurrogate())
-            ++count;
-    return count;
-}
-
 } // namespace
 
 std::optional<QString> Values::value(QByteArrayView name) const
@@ -86,7 +77,7 @@ std::optional<Values> parse(QByteArrayView content)
         // The last line of a name decides, as a value has one text; when that line's text
         // is unusable the value is missing.
         const std::optional<QString> text = decodeValue(line.sliced(equals + 1).trimmed());
-        if (text && characterCount(*text) <= MaxValueLength)
+        if (text && text->size() <= MaxValueLength)
             values.set(name, *text);
         else
             values.remove(name);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "registryreader.h"
+
 // The settings file that stands in for the registry key where there is no registry:
 // Velkor/Quarnelis.conf under the system configuration directories, written by an
 // administrator and only ever read here. Needs Qt Core alone.
@@ -19,10 +21,11 @@ inline constexpr QStringView DefaultConfigDirs = u"/etc/xdg";
 // A larger file is not a settings file, and reading stops there whatever the file is.
 inline constexpr qsizetype MaxFileBytes = 64 * 1024;
 
-// The registry gives a string value room for 260 characters with its NUL, so the longest
-// usable value has 259 characters; counted in characters here too, so that a Russian name
-// has the same room as on Windows although UTF-8 spends two bytes on each letter.
-inline constexpr qsizetype MaxValueLength = 259;
+// The longest usable value: the registry's room for a string, counted in the registry's
+// unit, UTF-16 code units (a Russian or Latin letter is one, a character outside the
+// Basic Multilingual Plane two), so that a name has the same room on every system
+// although UTF-8 spends two bytes on each Russian letter.
+inline constexpr qsizetype MaxValueLength = qsizetype(registry::TextRoom) - 1;
 
 // The usable values of the [General] section.
 class Values

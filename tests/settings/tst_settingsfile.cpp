@@ -110,9 +110,12 @@ void TestSettingsFile::value_data()
     QTest::newRow("259 Cyrillic characters") << "Title=" + repeated("Ж", 259) << QByteArray("Title")
                                              << std::optional(QString(259, u'Ж'));
     QTest::newRow("260 Cyrillic characters") << "Title=" + repeated("Ж", 260) << QByteArray("Title") << Absent;
-    QTest::newRow("259 characters outside the BMP") << "Title=" + repeated("😀", 259) << QByteArray("Title")
-                                                    << std::optional(QString::fromUtf8(repeated("😀", 259)));
-    QTest::newRow("260 characters outside the BMP") << "Title=" + repeated("😀", 260) << QByteArray("Title") << Absent;
+    // Counted as the registry counts, in UTF-16 units: a character outside the BMP takes two.
+    QTest::newRow("259 units with characters outside the BMP")
+        << "Title=x" + repeated("😀", 129) << QByteArray("Title")
+        << std::optional(QString::fromUtf8("x" + repeated("😀", 129)));
+    QTest::newRow("260 units with characters outside the BMP")
+        << "Title=" + repeated("😀", 130) << QByteArray("Title") << Absent;
     QTest::newRow("a too long last line removes the value") << "Title=a\nTitle=" + repeated("x", 260) << QByteArray("Title") << Absent;
 
     // Text that is not UTF-8 is no value; the others stay.
