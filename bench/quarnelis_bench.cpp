@@ -312,8 +312,8 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
 {
     const QString fileName = workDir + QStringLiteral("/full.zfchart");
     // Every run after the first replaces the file, so the question is answered "Да".
-    setSaveDialogHook([&](const QString &) { return SaveName{fileName, 0}; });
-    setQuestionHook([](const QString &, const QString &) { return true; });
+    SaveDialogHook::set([&](const QString &) { return SaveName{fileName, 0}; });
+    MessageBoxHook::set([](MessageBoxKind, const QString &, const QString &) { return true; });
     w.window.ageField()->setText(QStringLiteral("около 53,32"));
     const chart::ChartRecord full = w.window.currentChart();
     ChartFileResult result;
@@ -328,8 +328,8 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
         const double read = msSince(clock);
         if (!opened || !(w.window.currentChart() == full)) {
             std::printf("  chart file: the saved chart did not open as it was\n");
-            setSaveDialogHook({});
-            setQuestionHook({});
+            SaveDialogHook::set({});
+            MessageBoxHook::set({});
             return std::nullopt;
         }
         if (run == 0) {
@@ -340,8 +340,8 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
             openMs.push_back(read);
         }
     }
-    setSaveDialogHook({});
-    setQuestionHook({});
+    SaveDialogHook::set({});
+    MessageBoxHook::set({});
     result.saveMs = statsOf(saveMs);
     result.openMs = statsOf(openMs);
     result.bytes = QFileInfo(fileName).size();
@@ -374,7 +374,7 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     // "Печать": from the press to the preview window showing the prepared page.
     QElapsedTimer clock;
     double shownAfter = -1;
-    Report::setPreviewHook([&](ReportPreview *preview) {
+    Report::PreviewHook::set([&](ReportPreview *preview) {
         shownAfter = msSince(clock);
         preview->close();
     });
@@ -388,7 +388,7 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
         }
         (run == 0 ? result.firstPreviewMs : previewMs.emplace_back()) = shownAfter;
     }
-    Report::setPreviewHook({});
+    Report::PreviewHook::set({});
 
     const QString pdf = workDir + QStringLiteral("/page.pdf");
     for (int run = 0; run <= runs; ++run) {

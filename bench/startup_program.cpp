@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     bench::Steps steps;
     Application app(argc, argv);
     steps.mark("application");
-    setCreationHook([&](const char *objectName) { steps.mark(QByteArray("before-").append(objectName).constData()); });
+    CreationHook::set([&](const char *objectName) { steps.mark(QByteArray("before-").append(objectName).constData()); });
     Program program;
     steps.mark("created");
     bench::FirstPaint watch(program.window.get(), [&] { return steps.painted(); });

@@ -1,33 +1,21 @@
 #include "application.h"
 
-#include <cstring>
 #include <exception>
 
 #include "aboutbox.h"
 #include "chartpage.h"
 #include "chartwindow.h"
-#include "errorbox.h"
+#include "messagebox.h"
 #include "programtitle.h"
 #include "translation.h"
 
 namespace {
-CreationHook &creationHook()
-{
-    static CreationHook instance;
-    return instance;
-}
-
 void aboutToCreate(const char *objectName)
 {
-    if (creationHook())
-        creationHook()(objectName);
+    if (const auto &hook = CreationHook::get())
+        hook(objectName);
 }
 } // namespace
-
-void setCreationHook(CreationHook hook)
-{
-    creationHook() = std::move(hook);
-}
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -68,16 +56,6 @@ Program::~Program()
     aboutBox.reset();
     window.reset();
     page.reset();
-}
-
-bool asksForVersion(int argc, char **argv)
-{
-    return argc == 2 && std::strcmp(argv[1], "--version") == 0;
-}
-
-QByteArray versionLine()
-{
-    return "quarnelis " + applicationVersionText().toUtf8() + '\n';
 }
 
 int runProgram(Application &app, const QString &chartFile)

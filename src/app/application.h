@@ -1,10 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QTranslator>
+
+#include "testhook.h"
 
 class AboutBox;
 class ChartPage;
@@ -37,13 +38,7 @@ struct Program {
 
 // Called before each of the three objects is created, with its name ("chartPage",
 // "chartWindow", "aboutBox"); tests make it fail.
-using CreationHook = std::function<void(const char *objectName)>;
-void setCreationHook(CreationHook hook);
-
-// "quarnelis --version" prints the program's name and version and ends, before any
-// window or display is needed.
-bool asksForVersion(int argc, char **argv);
-QByteArray versionLine();
+using CreationHook = TestHook<struct CreationTag, void(const char *objectName)>;
 
 // Creates the three objects, opens the chart file when one is named (a file that cannot
 // be opened is shown in the error box, and the chart stays empty), shows the main window

@@ -2,34 +2,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 #include "filestore.h"
-#include "programtitle.h"
 
 namespace {
-QuestionHook &questionHook()
-{
-    static QuestionHook hook;
-    return hook;
-}
-
-SaveDialogHook &saveDialogHook()
-{
-    static SaveDialogHook hook;
-    return hook;
-}
-
-OpenDialogHook &openDialogHook()
-{
-    static OpenDialogHook hook;
-    return hook;
-}
-
 SaveName showSaveDialog(QWidget *parent, const QString &caption, const QList<FileType> &types)
 {
-    if (saveDialogHook())
-        return saveDialogHook()(caption);
+    if (const auto &hook = SaveDialogHook::get())
+        return hook(caption);
     QString chosenFilter = types.isEmpty() ? QString() : types.first().filter();
     // The dialog's own question would ask about the name as typed, before the extension
     // is added; the one question is asked about the final name instead.
@@ -67,14 +47,6 @@ SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int 
     return {chosen + types[type].suffix, type};
 }
 
-bool askQuestion(QWidget *parent, const QString &text)
-{
-    if (questionHook())
-        return questionHook()(applicationTitle(), text);
-    return QMessageBox::question(parent, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
-}
-
 bool confirmReplacing(QWidget *parent, const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
@@ -94,22 +66,7 @@ SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<F
 
 QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter)
 {
-    if (openDialogHook())
-        return openDialogHook()(caption);
+    if (const auto &hook = OpenDialogHook::get())
+        return hook(caption);
     return QFileDialog::getOpenFileName(parent, caption, {}, filter);
-}
-
-void setOpenDialogHook(OpenDialogHook hook)
-{
-    openDialogHook() = std::move(hook);
-}
-
-void setQuestionHook(QuestionHook hook)
-{
-    questionHook() = std::move(hook);
-}
-
-void setSaveDialogHook(SaveDialogHook hook)
-{
-    saveDialogHook() = std::move(hook);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 // The file dialogs and the questions of keeping files, the same for every kind of file
-// the program reads or writes. The name a file is saved under is chosen thus: the name the file will really have is decided once (the chosen
-// type's extension added), and only that name is asked about before it replaces a
-// file, exactly once, whatever the file dialog of the system does. Tests answer the
-// question and the dialog through the hooks, so that no real box waits for a person.
-
-#include <functional>
+// the program reads or writes. The name a file is saved under is decided once (the
+// chosen type's extension added), and only that name is asked about before it replaces
+// a file, exactly once, whatever the file dialog of the system does. Tests answer the
+// dialogs through the hooks below and the question through MessageBoxHook, so that no
+// real box waits for a person.
 
 #include <QList>
 #include <QString>
+
+#include "messagebox.h"
+#include "testhook.h"
 
 class QWidget;
 
@@ -38,10 +40,6 @@ struct SaveName {
 // 17.12.2026.pdf" and a dot inside a name is never mistaken for an extension.
 SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int chosenType);
 
-// A Yes/No question captioned with the program's title, "Нет" the default and the
-// answer to Esc; true for "Да".
-bool askQuestion(QWidget *parent, const QString &text);
-
 // Asks whether an existing file may be replaced; true when there is none to replace.
 bool confirmReplacing(QWidget *parent, const QString &fileName);
 
@@ -52,15 +50,9 @@ SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<F
 // The file a person chooses to open; empty when they cancel.
 QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter);
 
-// Receives the question's caption and text and returns the answer.
-using QuestionHook = std::function<bool(const QString &caption, const QString &text)>;
-void setQuestionHook(QuestionHook hook);
-
 // Stands in for the save dialog: receives the caption and returns the name typed and
 // the index of the type chosen (an empty name for a cancelled dialog).
-using SaveDialogHook = std::function<SaveName(const QString &caption)>;
-void setSaveDialogHook(SaveDialogHook hook);
+using SaveDialogHook = TestHook<struct SaveDialogTag, SaveName(const QString &caption)>;
 
 // Stands in for the open dialog: receives the caption and returns the name chosen.
-using OpenDialogHook = std::function<QString(const QString &caption)>;
-void setOpenDialogHook(OpenDialogHook hook);
+using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &caption)>;

@@ -65,6 +65,15 @@ constexpr std::pair<SystemError, const char16_t *> KnownErrors[] = {
 };
 #endif
 
+bool isAccessDenied(SystemError code)
+{
+#ifdef Q_OS_WIN
+    return code == ERROR_ACCESS_DENIED;
+#else
+    return code == EACCES || code == EPERM;
+#endif
+}
+
 QString reasonOf(SystemError code)
 {
     for (const auto &[known, reason] : KnownErrors)
@@ -241,10 +250,11 @@ ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
+        // Qt reports every failed open alike; the system's own code tells a refusal.
+        const SystemError code = lastError();
         result.error = ReadResult::Error::CannotRead;
-        result.reason = file.error() == QFileDevice::PermissionsError
-            ? QStringLiteral("нет прав на чтение этого файла")
-            : QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
+        result.reason = isAccessDenied(code) ? QStringLiteral("нет прав на чтение этого файла")
+                                             : QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
         return result;
     }
     // It may have grown since it was looked at, or be something else by now.
@@ -270,14 +280,30 @@ QString sizeText(qsizetype bytes)
     return QStringLiteral("%1 байт").arg(bytes);
 }
 
+namespace {
+// Long enough for any real path or caption, short enough to leave a message readable.
+constexpr qsizetype LongestQuoted = 200;
+} // namespace
+
 QString quotedFileName(const QString &fileName)
 {
-    // Long enough for any real path; a longer one keeps its start and its name.
-    constexpr qsizetype Shown = 200;
+    // A longer path keeps its start and its name.
+    constexpr qsizetype Shown = LongestQuoted;
     QString shown = QDir::toNativeSeparators(fileName);
     if (shown.size() > Shown)
         shown = shown.left(Shown / 2 - 1) + u'…' + shown.right(Shown / 2);
     return u'«' + shown + u'»';
+}
+
+QString quotedText(const QString &text)
+{
+    if (text.size() <= LongestQuoted)
+        return u'«' + text + u'»';
+    qsizetype cut = LongestQuoted - 1;
+    // A character outside the BMP is not split in two.
+    if (text[cut].isLowSurrogate())
+        --cut;
+    return u'«' + text.left(cut) + u'…' + u'»';
 }
 
 } // namespace files

@@ -39,4 +39,8 @@ QString sizeText(qsizetype bytes);
 // middle when it is so long that it would swamp the message.
 QString quotedFileName(const QString &fileName);
 
+// The same for any text a message names (a caption that did not fit, an argument): in
+// quotes, and when it is that long, its beginning and an ellipsis.
+QString quotedText(const QString &text);
+
 } // namespace files

@@ -1,5 +1,8 @@
 #include "chartpage.h"
 
+#include <stdexcept>
+#include <string_view>
+
 #include <QFont>
 
 #include "fontstandins.h"
@@ -28,7 +31,7 @@ struct Part {
 
 // Every component of the page, in the order it is created and drawn: a frame comes
 // before what lies inside it, since a frame is filled white and would cover it.
-const Part Parts[] = {
+constexpr Part Parts[] = {
     {"QRLabel1", ItemKind::Text, 216, 72, 353, 23, u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА", Font::Heading, -1, Role::None},
     {"QRShape1", ItemKind::Rectangle, 64, 160, 321, 174, nullptr, Font::None, -1, Role::None},
     {"QRLabel2", ItemKind::Text, 104, 168, 241, 19, u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ", Font::Courier10, -1, Role::None},
@@ -197,6 +200,20 @@ const Part Parts[] = {
     {"QRLabel155", ItemKind::Text, 288, 600, 180, 19, u"Условные обозначения:", Font::Arial12, -1, Role::None},
 };
 
+// The design top of the part of that name; naming a part the page lacks does not compile.
+constexpr int designTop(std::string_view name)
+{
+    for (const Part &part : Parts)
+        if (name == part.name)
+            return part.top;
+    throw std::logic_error("the page has no part of that name");
+}
+
+// What a filled label may grow up to: the heading below the title, the line above the
+// legend below the age.
+constexpr int HeadingTop = designTop("QRLabel1");
+constexpr int LegendLineTop = designTop("QRShape9");
+
 QFont fontOf(Font font)
 {
     const auto make = [](const char *family, int points, bool bold) {
@@ -263,8 +280,7 @@ ChartPage::ChartPage(QObject *owner)
         } else {
             auto *shape = new ReportShape(this);
             shape->setObjectName(QLatin1StringView(part.name));
-            shape->setShape(part.kind == ItemKind::Rectangle ? ReportShape::Shape::Rectangle
-                                                             : ReportShape::Shape::HorizontalLine);
+            shape->setShape(part.kind);
             shape->setBox(box);
         }
     }
@@ -282,16 +298,10 @@ void ChartPage::giveFilledLabelsRoom()
     const QRectF printable(settings.margins.left() / k, settings.margins.top() / k,
                            (settings.paper.width() - settings.margins.left() - settings.margins.right()) / k,
                            (settings.paper.height() - settings.margins.top() - settings.margins.bottom()) / k);
-    const auto topOf = [this](const char *name) {
-        const QObject *part = findChild<QObject *>(QLatin1StringView(name));
-        if (const auto *label = qobject_cast<const ReportLabel *>(part))
-            return label->box().top();
-        return qobject_cast<const ReportShape *>(part)->box().top();
-    };
     const auto between = [&printable](double top, double bottom) {
         return QRectF(printable.left(), top, printable.width(), bottom - top);
     };
-    m_title->setRoom(between(printable.top(), topOf("QRLabel1")));
-    m_age->setRoom(between(m_age->box().top(), topOf("QRShape9")));
+    m_title->setRoom(between(printable.top(), HeadingTop));
+    m_age->setRoom(between(m_age->box().top(), LegendLineTop));
     m_expert->setRoom(between(m_expert->box().top(), printable.bottom()));
 }

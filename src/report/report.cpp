@@ -14,12 +14,6 @@
 #include "textfit.h"
 
 namespace {
-Report::PreviewHook &previewHook()
-{
-    static Report::PreviewHook hook;
-    return hook;
-}
-
 printout::PageFont pageFont(const QFont &font)
 {
     return {font.family(), font.pointSizeF(), font.bold(), font.italic()};
@@ -39,10 +33,6 @@ Report::Report(QObject *owner)
 
 Report::~Report() = default;
 
-void Report::setPreviewHook(PreviewHook hook)
-{
-    previewHook() = std::move(hook);
-}
 
 printout::PreparedPage Report::prepareWithProgress(const std::function<void(int, int)> &progress)
 {
@@ -79,8 +69,7 @@ printout::PreparedPage Report::prepareWithProgress(const std::function<void(int,
             page.items.append(item);
         } else if (const auto *shape = qobject_cast<const ReportShape *>(parts[i])) {
             printout::PageItem item;
-            item.kind = shape->shape() == ReportShape::Shape::Rectangle ? printout::ItemKind::Rectangle
-                                                                      : printout::ItemKind::HorizontalLine;
+            item.kind = shape->shape();
             item.box = toMm(shape->box());
             page.items.append(item);
         }
@@ -137,8 +126,8 @@ void Report::showPreview()
 
     QEventLoop loop;
     connect(window.get(), &ReportPreview::closed, &loop, &QEventLoop::quit);
-    if (previewHook())
-        previewHook()(window.get());
+    if (const auto &hook = PreviewHook::get())
+        hook(window.get());
     // The loop also ends when the application quits, which ends every running loop.
     if (window->isVisible())
         loop.exec();

@@ -13,6 +13,7 @@
 #include "pagesource.h"
 #include "preparedpage.h"
 #include "printing.h"
+#include "testhook.h"
 
 class ReportPreview;
 
@@ -67,8 +68,7 @@ public:
 
     // Called with each preview window once it is shown and holds its page; tests use it to
     // look at the window and close it, so that they never wait for a person.
-    using PreviewHook = std::function<void(ReportPreview *)>;
-    static void setPreviewHook(PreviewHook hook);
+    using PreviewHook = TestHook<struct PreviewTag, void(ReportPreview *)>;
 
 signals:
     // While a page is being prepared: how many components are done, out of how many.

@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,26 +13,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "filestore.h"
+#include "messagebox.h"
 #include "pagefile.h"
-#include "programtitle.h"
 
 namespace {
-ReportPreview::PrinterSetupHook &printerSetupHook()
-{
-    static ReportPreview::PrinterSetupHook hook;
-    return hook;
-}
-ReportPreview::MessageHook &messageHook()
-{
-    static ReportPreview::MessageHook hook;
-    return hook;
-}
 int &live()
 {
     static int count = 0;
@@ -140,6 +127,10 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     m_progress->hide();
     m_notFitting = new QLabel(status);
     m_notFitting->setObjectName(QStringLiteral("notFitting"));
+    // However long the texts, the status bar never widens the window: what does not fit
+    // is cut off at its right edge, and the tool tip holds the rest.
+    m_notFitting->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_notFitting->setMinimumWidth(0);
     m_notFitting->hide();
     status->addWidget(m_status);
     status->addWidget(m_progress);
@@ -158,16 +149,6 @@ ReportPreview::~ReportPreview()
 int ReportPreview::liveCount()
 {
     return live();
-}
-
-void ReportPreview::setPrinterSetupHook(PrinterSetupHook hook)
-{
-    printerSetupHook() = std::move(hook);
-}
-
-void ReportPreview::setMessageHook(MessageHook hook)
-{
-    messageHook() = std::move(hook);
 }
 
 QAction *ReportPreview::addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key)
@@ -284,31 +265,11 @@ void ReportPreview::lastPage()
     updateView();
 }
 
-void ReportPreview::showMessage(const QString &text)
-{
-    if (messageHook())
-        messageHook()(text);
-    else
-        messageBox(text)->exec();
-}
-
-std::unique_ptr<QMessageBox> ReportPreview::messageBox(const QString &text)
-{
-    // The preview's own caption is the report's title, often empty; a message names the program.
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, applicationTitle(), messageBoxText(text),
-                                             QMessageBox::Ok, this);
-    // Ctrl+C copies the message, as Windows' own message boxes do everywhere, so it
-    // can be pasted into a note about the problem.
-    auto *copy = new QShortcut(QKeySequence::Copy, box.get());
-    QMessageBox *shown = box.get();
-    connect(copy, &QShortcut::activated, shown, [shown] { QGuiApplication::clipboard()->setText(shown->text()); });
-    return box;
-}
-
 void ReportPreview::setTextsNotFitting(const QStringList &texts)
 {
     m_textsNotFitting = texts;
     m_notFitting->setText(notFittingText());
+    m_notFitting->setToolTip(notFittingText());
     m_notFitting->setVisible(!texts.isEmpty());
 }
 
@@ -318,20 +279,19 @@ QString ReportPreview::notFittingText() const
         return {};
     QStringList quoted;
     for (const QString &text : m_textsNotFitting)
-        quoted.append(QStringLiteral("«%1»").arg(text));
+        quoted.append(files::quotedText(text));
     return QStringLiteral("Не помещается на странице полностью: %1").arg(quoted.join(QLatin1String(", ")));
 }
 
-void ReportPreview::warnOfTextsNotFitting()
+bool ReportPreview::goOnThoughTextsDoNotFit()
 {
-    if (!m_textsNotFitting.isEmpty())
-        showMessage(notFittingText());
+    return m_textsNotFitting.isEmpty() || showMessageBox(this, MessageBoxKind::WarningOrBack, notFittingText());
 }
 
 QString ReportPreview::showResult(const QString &error)
 {
     if (!error.isEmpty())
-        showMessage(error);
+        showMessageBox(this, MessageBoxKind::Warning, error);
     return error;
 }
 
@@ -340,8 +300,8 @@ QString ReportPreview::printerSetup()
     if (!m_source)
         return {};
     printout::PrinterSettings settings = m_source->printerSettings();
-    if (printerSetupHook()) {
-        if (!printerSetupHook()(settings))
+    if (const auto &hook = PrinterSetupHook::get()) {
+        if (!hook(settings))
             return {};
     } else {
         QPrinter printer(QPrinter::HighResolution);
@@ -362,9 +322,8 @@ QString ReportPreview::print()
     // Exactly the page shown: a page prepared again from the report would carry the
     // chart of a later print command, another case than the one this window shows.
     const QList<printout::PreparedPage> pages = m_pages;
-    if (pages.isEmpty())
+    if (pages.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
-    warnOfTextsNotFitting();
     const printout::PrinterSettings settings = m_source ? m_source->printerSettings() : printout::PrinterSettings{};
     // Whether there is a printer at all is known before anything starts: then the
     // message alone shows, with the way out that works without one.
@@ -406,9 +365,8 @@ QList<FileType> ReportPreview::saveTypes()
 QString ReportPreview::save()
 {
     const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes());
-    if (name.fileName.isEmpty())
+    if (name.fileName.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
-    warnOfTextsNotFitting();
     return saveAs(name.fileName, SaveFormat(name.type));
 }
 

@@ -11,10 +11,10 @@
 #include "pagesource.h"
 #include "preparedpage.h"
 #include "printing.h"
+#include "testhook.h"
 
 class QAction;
 class QLabel;
-class QMessageBox;
 class QProgressBar;
 class QScrollArea;
 class QToolBar;
@@ -75,17 +75,11 @@ public:
     void setTextsNotFitting(const QStringList &texts);
     QString notFittingText() const;
 
-    // The box a message of the preview is shown in, captioned with the program's title.
-    std::unique_ptr<QMessageBox> messageBox(const QString &text);
-
     QAction *action(const char *name) const;
 
-    // Tests answer the printer set-up and the messages themselves, and the file dialogs
-    // through the hooks of filedialogs.h.
-    using PrinterSetupHook = std::function<bool(printout::PrinterSettings &settings)>;
-    using MessageHook = std::function<void(const QString &text)>;
-    static void setPrinterSetupHook(PrinterSetupHook hook);
-    static void setMessageHook(MessageHook hook);
+    // Tests answer the printer set-up here, the messages through MessageBoxHook and the
+    // file dialogs through the hooks of filedialogs.h.
+    using PrinterSetupHook = TestHook<struct PrinterSetupTag, bool(printout::PrinterSettings &settings)>;
 
     // Preview windows alive right now.
     static int liveCount();
@@ -100,9 +94,10 @@ protected:
 private:
     QAction *addAction(QToolBar *bar, const char *name, const QString &text, const QKeySequence &key);
     void updateView();
-    void showMessage(const QString &text);
     QString showResult(const QString &error);
-    void warnOfTextsNotFitting();
+    // Says which texts do not fit before the page is printed or saved; false when the
+    // person goes back instead.
+    bool goOnThoughTextsDoNotFit();
 
     QPointer<PageSource> m_source;
     QList<printout::PreparedPage> m_pages;

@@ -9,7 +9,7 @@
 #include "application.h"
 #include "chartfile.h"
 #include "chartwindow.h"
-#include "errorbox.h"
+#include "messagebox.h"
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.
@@ -24,14 +24,17 @@ private slots:
     void init()
     {
         shown.clear();
-        setErrorBoxHook([this](const QString &caption, const QString &text) { shown.append({caption, text}); });
+        MessageBoxHook::set([this](MessageBoxKind, const QString &caption, const QString &text) {
+            shown.append({caption, text});
+            return true;
+        });
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
     }
 
     void cleanup()
     {
-        setErrorBoxHook({});
-        setCreationHook({});
+        MessageBoxHook::set({});
+        CreationHook::set({});
     }
 
     void fullStopRule_data()
@@ -81,7 +84,7 @@ private slots:
     {
         QFETCH(QString, failingObject);
         QStringList created;
-        setCreationHook([&](const char *name) {
+        CreationHook::set([&](const char *name) {
             created.append(QLatin1StringView(name));
             if (failingObject == QLatin1StringView(name))
                 throw std::runtime_error("Cannot load the form");
@@ -100,7 +103,7 @@ private slots:
     void closingMainWindowEndsRun()
     {
         QStringList created;
-        setCreationHook([&](const char *name) { created.append(QLatin1StringView(name)); });
+        CreationHook::set([&](const char *name) { created.append(QLatin1StringView(name)); });
         QWidget *other = nullptr;
         // What the timer sees is checked once the run is over: a failed check in here
         // would only leave the lambda, and the run would wait for a close that never comes.

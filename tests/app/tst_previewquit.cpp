@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     // preview closes the main window, as a user would by Alt+X, while both wait.
     int shown = 0;
     QStringList returns;
-    Report::setPreviewHook([&](ReportPreview *) {
+    Report::PreviewHook::set([&](ReportPreview *) {
         ++shown;
         ChartWindow *window = mainWindow();
         if (!window)
@@ -78,6 +78,6 @@ int main(int argc, char **argv)
     check(returns == QStringList({QStringLiteral("second press returned"), QStringLiteral("first press returned")}),
           "the presses return last in, first out");
     check(ReportPreview::liveCount() == 0, "every preview window is deleted");
-    Report::setPreviewHook({});
+    Report::PreviewHook::set({});
     return failures == 0 ? 0 : 1;
 }

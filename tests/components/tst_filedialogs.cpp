@@ -1,10 +1,6 @@
 #include <QtTest>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "filedialogs.h"
 #include "testsupport.h"
@@ -62,12 +58,12 @@ private slots:
         file.close();
         QStringList questions;
         bool answer = false;
-        setQuestionHook([&](const QString &caption, const QString &text) {
+        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
             questions.append(caption + u'|' + text);
-            return answer;
+            return kind == MessageBoxKind::Question && answer;
         });
         QString typed;
-        setSaveDialogHook([&](const QString &) { return SaveName{typed, 0}; });
+        SaveDialogHook::set([&](const QString &) { return SaveName{typed, 0}; });
 
         typed = dir.filePath(QStringLiteral("new"));
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes),
@@ -80,38 +76,8 @@ private slots:
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{taken, 0}));
         const QString asked = u16(u"ЗУБНАЯ ФОРМУЛА|Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(taken));
         QCOMPARE(questions, (QStringList{asked, asked}));
-        setQuestionHook({});
-        setSaveDialogHook({});
-    }
-
-    // The real box: captioned with the program's title, "Нет" the default, so that Return
-    // and Esc both keep the file.
-    void questionDefaultsToNo_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Return") << int(Qt::Key_Return);
-        QTest::newRow("Escape") << int(Qt::Key_Escape);
-    }
-
-    void questionDefaultsToNo()
-    {
-        QFETCH(int, key);
-        QString caption;
-        bool noIsDefault = false;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
-            caption = box->windowTitle();
-            noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
-            QTest::keyClick(box, Qt::Key(key));
-        });
-        poll.start(10);
-        QVERIFY(!askQuestion(nullptr, QStringLiteral("?")));
-        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
-        QVERIFY(noIsDefault);
+        MessageBoxHook::set({});
+        SaveDialogHook::set({});
     }
 };
 

@@ -170,6 +170,28 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(files::sizeText(bytes), text);
     }
+
+    // What a message names stays readable however long it is, and never ends in half a
+    // character.
+    void quotedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        const QString emoji = QString::fromUtf8("😀");
+        QTest::newRow("short") << u16(u"около 40") << u16(u"«около 40»");
+        QTest::newRow("the longest whole") << QString(200, u'ж') << u'«' + QString(200, u'ж') + u'»';
+        QTest::newRow("one more") << QString(201, u'ж') << u'«' + QString(199, u'ж') + u16(u"…»");
+        QTest::newRow("32000 characters") << QString(32000, u'ж') << u'«' + QString(199, u'ж') + u16(u"…»");
+        QTest::newRow("a pair across the cut")
+            << QString(198, u'ж') + emoji + QString(10, u'ж') << u'«' + QString(198, u'ж') + u16(u"…»");
+    }
+
+    void quotedTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(files::quotedText(text), quoted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileStore)

@@ -107,7 +107,7 @@ private slots:
             auto *shape = qobject_cast<ReportShape *>(part);
             QVERIFY(shape);
             QCOMPARE(shape->box(), QRectF(box));
-            QCOMPARE(shape->shape(), box.height() == 9 ? ReportShape::Shape::HorizontalLine : ReportShape::Shape::Rectangle);
+            QCOMPARE(shape->shape(), box.height() == 9 ? printout::ItemKind::HorizontalLine : printout::ItemKind::Rectangle);
             return;
         }
         auto *label = qobject_cast<ReportLabel *>(part);

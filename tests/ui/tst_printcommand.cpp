@@ -21,6 +21,7 @@
 #include "focusbutton.h"
 #include "fulldisk.h"
 #include "markcommands.h"
+#include "messagebox.h"
 #include "pagefile.h"
 #include "reportlabel.h"
 #include "reportpreview.h"
@@ -45,6 +46,10 @@ private:
     std::function<void(ReportPreview *)> onPreview;
     QList<printout::PreparedPage> shown;
     QStringList messages;
+    bool answerWarnings = true;
+
+    // A message as its box shows it.
+    static QStringList shownAs(const QString &message) { return {messageBoxText(message)}; }
 
     QString settingsFile() const { return configDir.filePath(QStringLiteral("Velkor/Quarnelis.conf")); }
 
@@ -146,7 +151,7 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", configDir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", configDir.filePath(QStringLiteral("home")).toUtf8());
         QLocale::setDefault(QLocale::c());
-        Report::setPreviewHook([this](ReportPreview *preview) {
+        Report::PreviewHook::set([this](ReportPreview *preview) {
             shown.append(preview->pages().value(0));
             if (onPreview)
                 onPreview(preview);
@@ -154,17 +159,15 @@ private slots:
             if (preview->isVisible())
                 preview->close();
         });
-        ReportPreview::setMessageHook([this](const QString &text) { messages.append(text); });
     }
 
     void cleanupTestCase()
     {
-        Report::setPreviewHook({});
-        ReportPreview::setMessageHook({});
-        setSaveDialogHook({});
-        setOpenDialogHook({});
-        setQuestionHook({});
-        ReportPreview::setPrinterSetupHook({});
+        Report::PreviewHook::set({});
+        MessageBoxHook::set({});
+        SaveDialogHook::set({});
+        OpenDialogHook::set({});
+        ReportPreview::PrinterSetupHook::set({});
         removeStoredSettings();
     }
 
@@ -174,11 +177,16 @@ private slots:
         onPreview = {};
         shown.clear();
         messages.clear();
-        // A question no test expects is answered "Нет" and shows among the messages, rather
-        // than waiting for a person.
-        setQuestionHook([this](const QString &caption, const QString &text) {
-            messages.append(caption + u'|' + text);
-            return false;
+        // A message is read and answered OK (going on past a warning); a question no test
+        // expects is answered "Нет" and shows among the messages. No box waits for a person.
+        answerWarnings = true;
+        MessageBoxHook::set([this](MessageBoxKind kind, const QString &caption, const QString &text) {
+            if (kind == MessageBoxKind::Question) {
+                messages.append(caption + u'|' + text);
+                return false;
+            }
+            messages.append(text);
+            return kind != MessageBoxKind::WarningOrBack || answerWarnings;
         });
         QVERIFY(testsupport::openChartWindow(report, window));
     }
@@ -351,8 +359,9 @@ private slots:
                      qPrintable(w.text));
     }
 
-    // A text too long for the page even in the smallest size: the preview names it, and
-    // says so again before it saves.
+    // A text too long for the page even in the smallest size: the preview names it
+    // (shortened, and never widening the window), and says so again before it saves, with
+    // a way back.
     // A page file loaded in its place has its own texts: the warning goes with the page.
     void textNotFittingIsToldBeforeSaving()
     {
@@ -362,12 +371,21 @@ private slots:
         const QString pageFile = work.filePath(QStringLiteral("plain.qrp"));
         QCOMPARE(printout::writePageFile(pageFile, {printout::PreparedPage{QSizeF(215.9, 279.4), {}}}), QString());
         QStringList saveNames{pdfName, work.filePath(QStringLiteral("plain.pdf"))};
-        setSaveDialogHook([&](const QString &) { return SaveName{saveNames.value(0), 0}; });
-        setOpenDialogHook([&](const QString &) { return pageFile; });
+        SaveDialogHook::set([&](const QString &) { return SaveName{saveNames.value(0), 0}; });
+        OpenDialogHook::set([&](const QString &) { return pageFile; });
         QString shownInPreview, shownAfterLoading;
         bool statusBarNamesIt = false;
+        bool savedAfterGoingBack = true;
         onPreview = [&](ReportPreview *preview) {
             shownInPreview = preview->notFittingText();
+            // However long the text, the window stays on the screen.
+            QVERIFY2(preview->frameGeometry().width() <= preview->screen()->availableGeometry().width(),
+                     qPrintable(QString::number(preview->frameGeometry().width())));
+            // "Отмена" on the warning goes back: nothing is saved.
+            answerWarnings = false;
+            QCOMPARE(preview->save(), QString());
+            savedAfterGoingBack = QFile::exists(pdfName);
+            answerWarnings = true;
             QCOMPARE(preview->save(), QString());
             saveNames.removeFirst();
             QCOMPARE(preview->load(), QString());
@@ -377,10 +395,11 @@ private slots:
             preview->close();
         };
         print();
-        setSaveDialogHook({});
-        setOpenDialogHook({});
-        QVERIFY2(shownInPreview.contains(age), qPrintable(shownInPreview));
-        QCOMPARE(messages, QStringList{shownInPreview});
+        SaveDialogHook::set({});
+        OpenDialogHook::set({});
+        QVERIFY2(shownInPreview.contains(u'«' + age.left(150)), qPrintable(shownInPreview));
+        QVERIFY(!savedAfterGoingBack);
+        QCOMPARE(messages, shownAs(shownInPreview) + shownAs(shownInPreview));
         QVERIFY(QFile::exists(pdfName));
         QCOMPARE(shownAfterLoading, QString());
         QVERIFY(!statusBarNamesIt);
@@ -417,11 +436,14 @@ private slots:
         const QStringList before = testsupport::FullDisk::entries(folder);
 
         QStringList questions;
-        setQuestionHook([&questions](const QString &caption, const QString &text) {
-            questions.append(caption + u'|' + text);
+        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
+            if (kind == MessageBoxKind::Question)
+                questions.append(caption + u'|' + text);
+            else
+                messages.append(text);
             return true;
         });
-        setSaveDialogHook([&](const QString &) { return SaveName{typed, int(format)}; });
+        SaveDialogHook::set([&](const QString &) { return SaveName{typed, int(format)}; });
         QString error;
         onPreview = [&](ReportPreview *preview) {
             const QList<printout::PreparedPage> pages = preview->pages();
@@ -432,13 +454,13 @@ private slots:
             preview->close();
         };
         print();
-        setSaveDialogHook({});
+        SaveDialogHook::set({});
 
         QCOMPARE(questions.size(), replacing ? 1 : 0);
         if (replacing)
             QVERIFY2(questions[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Файл «") + QDir::toNativeSeparators(file)),
                      qPrintable(questions[0]));
-        QCOMPARE(messages, QStringList{error});
+        QCOMPARE(messages, shownAs(error));
         QVERIFY2(error.startsWith(u16(u"Страница не сохранена в файл «") + QDir::toNativeSeparators(file)),
                  qPrintable(error));
         QVERIFY2(error.contains(u16(u"нет свободного места")), qPrintable(error));
@@ -462,7 +484,7 @@ private slots:
         QVERIFY(testsupport::FullDisk::put(file, old));
         QVERIFY2(testsupport::FullDisk::fill(folder), "the disk never filled");
         const QStringList before = testsupport::FullDisk::entries(folder);
-        ReportPreview::setPrinterSetupHook([&file](printout::PrinterSettings &settings) {
+        ReportPreview::PrinterSetupHook::set([&file](printout::PrinterSettings &settings) {
             settings.outputFileName = file;
             return true;
         });
@@ -473,9 +495,9 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setPrinterSetupHook({});
+        ReportPreview::PrinterSetupHook::set({});
         report->setPrinterSettings({});
-        QCOMPARE(messages, QStringList{error});
+        QCOMPARE(messages, shownAs(error));
         QVERIFY2(error.contains(u16(u"нет свободного места")), qPrintable(error));
         QCOMPARE(testsupport::FullDisk::entries(folder), before);
         QFile kept(file);
@@ -500,7 +522,7 @@ private slots:
             {work.filePath(QStringLiteral("typed.TXT")), Format::Pdf, work.filePath(QStringLiteral("typed.TXT")), {}},
         };
         qsizetype next = 0;
-        setSaveDialogHook([&](const QString &) {
+        SaveDialogHook::set([&](const QString &) {
             const Case &c = cases[next++];
             return SaveName{c.typed, int(c.chosen)};
         });
@@ -512,7 +534,7 @@ private slots:
             preview->close();
         };
         print();
-        setSaveDialogHook({});
+        SaveDialogHook::set({});
         QCOMPARE(next, cases.size());
         for (const Case &c : cases) {
             QFile file(c.written);
@@ -529,14 +551,19 @@ private slots:
     // preview keeps the report's title as its own caption.
     void messagesAreCaptionedWithTheProgramTitle()
     {
-        QString caption, previewCaption;
+        QStringList captions;
+        MessageBoxHook::set([&](MessageBoxKind, const QString &caption, const QString &) {
+            captions.append(caption);
+            return true;
+        });
+        QString previewCaption;
         onPreview = [&](ReportPreview *preview) {
-            caption = preview->messageBox(QStringLiteral("text"))->windowTitle();
+            QVERIFY(!preview->loadFrom(work.filePath(QStringLiteral("no such page.qrp"))).isEmpty());
             previewCaption = preview->windowTitle();
             preview->close();
         };
         print();
-        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(captions, QStringList{u16(u"ЗУБНАЯ ФОРМУЛА")});
         QCOMPARE(previewCaption, QString());
     }
 
@@ -800,8 +827,8 @@ private slots:
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
         const auto nextName = [&names] { return names.isEmpty() ? QString() : names.takeFirst(); };
-        setSaveDialogHook([&](const QString &) { return SaveName{nextName(), 0}; });
-        setOpenDialogHook([&](const QString &) { return nextName(); });
+        SaveDialogHook::set([&](const QString &) { return SaveName{nextName(), 0}; });
+        OpenDialogHook::set([&](const QString &) { return nextName(); });
         onPreview = [&](ReportPreview *preview) {
             const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
@@ -815,8 +842,8 @@ private slots:
             preview->close();
         };
         print();
-        setSaveDialogHook({});
-        setOpenDialogHook({});
+        SaveDialogHook::set({});
+        OpenDialogHook::set({});
         QCOMPARE(messages, QStringList());
 
         if (!pdfReaderAvailable())
@@ -873,7 +900,7 @@ private slots:
             preview->close();
         };
         print();
-        QCOMPARE(messages, QStringList{message});
+        QCOMPARE(messages, shownAs(message));
         QVERIFY(!preview_missing(work.filePath(QStringLiteral("nothing-here.qrp"))).isEmpty());
     }
 
@@ -883,7 +910,7 @@ private slots:
     void printingThroughThePrinter()
     {
         const QString out = work.filePath(QStringLiteral("printed.pdf"));
-        ReportPreview::setPrinterSetupHook([&out](printout::PrinterSettings &settings) {
+        ReportPreview::PrinterSetupHook::set([&out](printout::PrinterSettings &settings) {
             settings.outputFileName = out;
             settings.copies = 2;
             return true;
@@ -893,7 +920,7 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setPrinterSetupHook({});
+        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(report->printerSettings().outputFileName, out);
         QCOMPARE(report->printerSettings().copies, 2);
 
@@ -935,7 +962,7 @@ private slots:
         if (queue.isEmpty())
             QSKIP("no print queue named in QUARNELIS_PRINT_QUEUE");
         QVERIFY2(QPrinterInfo::availablePrinterNames().contains(queue), qPrintable(queue));
-        ReportPreview::setPrinterSetupHook([&queue](printout::PrinterSettings &settings) {
+        ReportPreview::PrinterSetupHook::set([&queue](printout::PrinterSettings &settings) {
             settings.printerName = queue;
             return true;
         });
@@ -946,7 +973,7 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setPrinterSetupHook({});
+        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(report->printerSettings().printerName, queue);
         QCOMPARE(messages, QStringList());
     }
@@ -978,17 +1005,18 @@ private slots:
         QFETCH(QString, printer);
         QFETCH(QString, file);
         QFETCH(QString, told);
-        ReportPreview::setPrinterSetupHook([&](printout::PrinterSettings &settings) {
+        ReportPreview::PrinterSetupHook::set([&](printout::PrinterSettings &settings) {
             settings.printerName = printer;
             settings.outputFileName = file;
             return true;
         });
         QStringList progressShownWithMessage;
-        ReportPreview::setMessageHook([&](const QString &text) {
+        MessageBoxHook::set([&](MessageBoxKind, const QString &, const QString &text) {
             messages.append(text);
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
                     progressShownWithMessage.append(w->windowTitle());
+            return true;
         });
         onPreview = [&](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
@@ -1001,8 +1029,7 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::setPrinterSetupHook({});
-        ReportPreview::setMessageHook([this](const QString &text) { messages.append(text); });
+        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(messages.size(), 1);
         QCOMPARE(progressShownWithMessage, QStringList());
     }

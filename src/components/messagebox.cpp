@@ -1,0 +1,60 @@
+#include "messagebox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QShortcut>
+
+
+bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
+{
+    const QString shown = kind == MessageBoxKind::Question ? text : messageBoxText(text);
+    if (const auto &hook = MessageBoxHook::get())
+        return hook(kind, applicationTitle(), shown);
+
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton byDefault = QMessageBox::Ok;
+    switch (kind) {
+    case MessageBoxKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case MessageBoxKind::Warning:
+        break;
+    case MessageBoxKind::WarningOrBack:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MessageBoxKind::Question:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        byDefault = QMessageBox::No;
+        break;
+    }
+    QMessageBox box(icon, applicationTitle(), shown, buttons, parent ? parent : QApplication::activeWindow());
+    box.setDefaultButton(byDefault);
+    if (kind == MessageBoxKind::Question)
+        box.setEscapeButton(QMessageBox::No);
+    // A message can be pasted into a note about the problem: selected with the mouse, or
+    // copied whole with Ctrl+C. On Windows the box itself copies caption, text and
+    // buttons, as Windows' own boxes do; elsewhere the text is copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+#ifndef Q_OS_WIN
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+#endif
+    // No other window takes input while it is open, as with the boxes of the system.
+    box.setWindowModality(Qt::ApplicationModal);
+    const int answer = box.exec();
+    return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
+void showErrorBox(const QString &message)
+{
+    showMessageBox(nullptr, MessageBoxKind::Error, message);
+}
+
+bool askQuestion(QWidget *parent, const QString &text)
+{
+    return showMessageBox(parent, MessageBoxKind::Question, text);
+}

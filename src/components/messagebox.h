@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include "programtitle.h"
+#include "testhook.h"
+
+class QWidget;
+
+// The boxes the program shows, every one modal and captioned with the program's title.
+enum class MessageBoxKind {
+    Error,        // the stop icon and OK
+    Warning,      // the warning icon and OK
+    WarningOrBack, // the warning icon, OK (the default) and a way back, "Отмена" or Esc
+    Question,     // "Да" and "Нет"; "Нет" is the default and the answer to Esc
+};
+
+// Shows the box over `parent` (the active window when there is none) and returns the
+// answer: true for OK or "Да". A message (not a question) ends its sentence as
+// messageBoxText() ends it. The text can be selected, and Ctrl+C copies it.
+bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text);
+
+// The standard error box, over the active window: a failure the program goes on after.
+void showErrorBox(const QString &message);
+
+// A Yes/No question; true for "Да".
+bool askQuestion(QWidget *parent, const QString &text);
+
+// Stands in for every box: receives its kind, caption and text (as the box would show
+// them) and returns the answer.
+using MessageBoxHook =
+    TestHook<struct MessageBoxTag, bool(MessageBoxKind kind, const QString &caption, const QString &text)>;

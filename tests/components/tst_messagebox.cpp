@@ -1,0 +1,111 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "messagebox.h"
+#include "testsupport.h"
+
+using testsupport::u16;
+
+Q_DECLARE_METATYPE(MessageBoxKind)
+
+// The real boxes, answered from the keyboard as a person answers them.
+class TestMessageBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<MessageBoxKind>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+
+        const QString question = u16(u"Заменить его?");
+        const QString message = u16(u"Нет бумаги");
+        // "Нет" is the default, so that Return and Esc both keep what was there.
+        QTest::newRow("question, Return") << MessageBoxKind::Question << int(Qt::Key_Return) << false
+                                          << int(QMessageBox::Question) << question;
+        QTest::newRow("question, Esc") << MessageBoxKind::Question << int(Qt::Key_Escape) << false
+                                       << int(QMessageBox::Question) << question;
+        // A warning with a way back goes on with Return and goes back with Esc.
+        QTest::newRow("warning or back, Return") << MessageBoxKind::WarningOrBack << int(Qt::Key_Return) << true
+                                                 << int(QMessageBox::Warning) << message + u'.';
+        QTest::newRow("warning or back, Esc") << MessageBoxKind::WarningOrBack << int(Qt::Key_Escape) << false
+                                              << int(QMessageBox::Warning) << message + u'.';
+        QTest::newRow("warning, Return") << MessageBoxKind::Warning << int(Qt::Key_Return) << true
+                                         << int(QMessageBox::Warning) << message + u'.';
+        QTest::newRow("error, Return") << MessageBoxKind::Error << int(Qt::Key_Return) << true
+                                       << int(QMessageBox::Critical) << message + u'.';
+    }
+
+    void answers()
+    {
+        QFETCH(MessageBoxKind, kind);
+        QFETCH(int, key);
+        QFETCH(bool, answer);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+
+        QString caption, shownText;
+        int shownIcon = -1;
+        bool selectable = false;
+        QString copied;
+        // Waits for the box to take the keyboard, then answers it.
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            // Keys reach the box once it is the active window, as a person's would.
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            poll.stop();
+            caption = box->windowTitle();
+            shownText = box->text();
+            shownIcon = int(box->icon());
+            selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+            QGuiApplication::clipboard()->clear();
+            QTest::keySequence(box, QKeySequence::Copy);
+            copied = QGuiApplication::clipboard()->text();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        poll.start(10);
+        const bool given = showMessageBox(nullptr, kind, kind == MessageBoxKind::Question ? text : u16(u"Нет бумаги"));
+        QCOMPARE(given, answer);
+        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(shownText, text);
+        QCOMPARE(shownIcon, icon);
+        QVERIFY(selectable);
+        // Ctrl+C takes the text along, to paste it into a note about the problem.
+        QVERIFY2(copied.contains(text), qPrintable(copied));
+    }
+
+    // The hook stands in for every kind of box: it sees the text as the box would show
+    // it (a message ends its sentence, a question stays as asked) and gives the answer.
+    void hookAnswers()
+    {
+        QStringList seen;
+        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
+            seen.append(QString::number(int(kind)) + u'|' + caption + u'|' + text);
+            return kind == MessageBoxKind::Question;
+        });
+        QVERIFY(askQuestion(nullptr, u16(u"Заменить?")));
+        QVERIFY(!showMessageBox(nullptr, MessageBoxKind::WarningOrBack, u16(u"Не помещается")));
+        showErrorBox(QStringLiteral("Disk full"));
+        MessageBoxHook::set({});
+        QCOMPARE(seen, (QStringList{
+                           QString::number(int(MessageBoxKind::Question)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Заменить?"),
+                           QString::number(int(MessageBoxKind::WarningOrBack)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Не помещается."),
+                           QString::number(int(MessageBoxKind::Error)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Disk full."),
+                       }));
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
