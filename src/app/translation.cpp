@@ -4,9 +4,14 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool loadQtTranslation(QTranslator &translator, const QLocale &locale)
+QStringList qtTranslationFolders()
 {
-    for (const QString &folder : {QStringLiteral(":/qt-translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+    return {QStringLiteral(":/qt-translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+bool loadQtTranslation(QTranslator &translator, const QLocale &locale, const QStringList &folders)
+{
+    for (const QString &folder : folders)
         if (translator.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder))
             return true;
     return false;

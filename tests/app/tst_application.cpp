@@ -159,16 +159,23 @@ private slots:
             shown.clear();
             std::optional<chart::ChartRecord> onScreen;
             qsizetype messagesBeforeShown = -1;
-            QTimer::singleShot(50, qApp, [&] {
+            // The message loop's first turn sees the window as it first shows, and always
+            // ends the run: without a main window on screen nothing else would end it, and
+            // the test would wait for ever instead of failing. The timer goes with this
+            // pass, so a run that ends before its loop turns leaves none for the next.
+            QObject pass;
+            QTimer::singleShot(0, &pass, [&] {
                 for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *main = qobject_cast<ChartWindow *>(widget)) {
+                    if (auto *main = qobject_cast<ChartWindow *>(widget); main && main->isVisible()) {
                         onScreen = main->currentChart();
                         messagesBeforeShown = shown.size();
                         main->exitProgram();
+                        return;
                     }
+                QCoreApplication::exit(0);
             });
             QCOMPARE(runProgram(app, file), 0);
-            QVERIFY(onScreen);
+            QVERIFY2(onScreen, "the main window was not on screen once the program ran");
             if (file == good) {
                 QVERIFY(*onScreen == saved);
                 QCOMPARE(messagesBeforeShown, 0);

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include "aboutbox.h"
@@ -70,25 +71,49 @@ private slots:
         QCOMPARE(about.windowTitle(), u16(u"                                     О программе"));
     }
 
-    // Qt's translation for a locale, where there is one; none for a language Qt has no
-    // translation for, and none for the C locale, which stays English.
+    // Qt's translation for a locale comes from the first folder that has one for its
+    // language; there is none for a language no folder has, nor for the C locale, which
+    // stays English. The folders are the test's own, one holding Qt's Russian translation
+    // alone and one empty, so that what else the system has installed does not matter.
     void translationFor_data()
     {
         QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QStringList>("folders");
         QTest::addColumn<bool>("found");
-        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << true;
-        QTest::newRow("Russian, Ukraine") << QLocale(QLocale::Russian, QLocale::Ukraine) << true;
-        QTest::newRow("Greek") << QLocale(QLocale::Greek, QLocale::Greece) << false;
-        QTest::newRow("C") << QLocale::c() << false;
+        const QStringList russian{QStringLiteral("russian")};
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << russian << true;
+        QTest::newRow("Russian, Ukraine") << QLocale(QLocale::Russian, QLocale::Ukraine) << russian << true;
+        QTest::newRow("Russian, in the second folder")
+            << QLocale(QLocale::Russian, QLocale::Russia) << QStringList{QStringLiteral("empty"), QStringLiteral("russian")}
+            << true;
+        QTest::newRow("Russian, no folder has it") << QLocale(QLocale::Russian, QLocale::Russia)
+                                                   << QStringList{QStringLiteral("empty")} << false;
+        QTest::newRow("Greek") << QLocale(QLocale::Greek, QLocale::Greece) << russian << false;
+        QTest::newRow("C") << QLocale::c() << russian << false;
     }
 
     void translationFor()
     {
         QFETCH(QLocale, locale);
+        QFETCH(QStringList, folders);
         QFETCH(bool, found);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("empty")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("russian")));
+        // The one the program itself loads under a Russian locale.
+        QTranslator installed;
+        QVERIFY2(loadQtTranslation(installed, QLocale(QLocale::Russian, QLocale::Russia)),
+                 "Qt's Russian translation is not installed");
+        const QString russianFile = dir.filePath(QStringLiteral("russian/qtbase_ru.qm"));
+        QVERIFY(QFile::copy(installed.filePath(), russianFile));
+
+        for (QString &folder : folders)
+            folder = dir.filePath(folder);
         QTranslator translator;
-        QCOMPARE(loadQtTranslation(translator, locale), found);
+        QCOMPARE(loadQtTranslation(translator, locale, folders), found);
         QCOMPARE(translator.isEmpty(), !found);
+        QCOMPARE(translator.filePath(), found ? russianFile : QString());
     }
 };
 

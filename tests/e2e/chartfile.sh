@@ -60,9 +60,14 @@ question() {
 question
 keys Return                             # "Нет" is the default
 wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
-dialog_shown "Открыть карту" && fail "\"Нет\" went on to the file dialog"
 wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
-expect_eq "age after \"Нет\"" "$(copied_text)" "$marked"
+# A file dialog is looked for only once it would be there: the program has answered the
+# copy of the age, pressed after "Нет", so it has handled "Нет" and asked for any window
+# that follows; openbox, having caught up, has shown such a window.
+after_no=$(copied_text)
+window_manager_caught_up
+dialog_shown "Открыть карту" && fail "\"Нет\" went on to the file dialog"
+expect_eq "age after \"Нет\"" "$after_no" "$marked"
 question
 keys Tab Return                         # "Да"
 wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"

@@ -91,12 +91,9 @@ window_manager_running_or_ended() {
     window_manager_running || ! kill -0 "$WM_PID" 2>/dev/null
 }
 
-# A new keyboard map (a layout set, or the first key sent through XTEST, which makes
-# the server take that keyboard's map) makes openbox drop all its key bindings and take
-# them again. An Alt+F4 pressed meanwhile would reach the program instead, so a test
-# waits for that first. Openbox handles what it is sent in order: once it has answered
-# a later request (a change of the number of desktops, which nobody sees), its
-# bindings are back.
+# Openbox handles what it is sent in order: once it has answered a later request (a
+# change of the number of desktops, which nobody sees), it has handled everything sent
+# before, a window a program asked to show included.
 desktop_count() {
     xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | sed -n 's/.* = //p'
 }
@@ -106,7 +103,7 @@ desktops_set() {
 desktops_are() {
     [ "$(desktop_count)" = "$1" ]
 }
-keyboard_settled() {
+window_manager_caught_up() {
     local desktops
     wait_until 20 desktops_set || fail "openbox did not set up its desktops"
     desktops=$(desktop_count)
@@ -114,6 +111,14 @@ keyboard_settled() {
     wait_until 20 desktops_are $((desktops + 1)) || fail "openbox did not answer"
     xdotool set_num_desktops "$desktops"
     wait_until 20 desktops_are "$desktops" || fail "openbox did not answer"
+}
+
+# A new keyboard map (a layout set, or the first key sent through XTEST, which makes
+# the server take that keyboard's map) makes openbox drop all its key bindings and take
+# them again. An Alt+F4 pressed meanwhile would reach the program instead, so a test
+# waits for that first: once openbox has caught up, its bindings are back.
+keyboard_settled() {
+    window_manager_caught_up
 }
 
 # The keys a person presses for the Latin letters A, C and X; with a Russian layout

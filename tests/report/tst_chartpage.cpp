@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <algorithm>
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +14,89 @@
 #include "textfit.h"
 
 using namespace reporttesting;
+
+namespace {
+
+// A component of the page that is neither a cell nor a position number: where it comes
+// in the page's order, its design name and box, and for a label its caption and font.
+struct FixedComponent {
+    int order;
+    const char *name;
+    QRect box;
+    QString caption; // empty for a shape
+    QString family;
+    int points;
+    bool bold;
+};
+
+QList<FixedComponent> fixedComponentTable()
+{
+    QList<FixedComponent> table;
+    const QString courier = QStringLiteral("Courier New"), arial = QStringLiteral("Arial");
+    auto label = [&](int order, const char *name, QRect box, const char16_t *caption, const QString &family,
+                     int points, bool bold = false) { table.append({order, name, box, u16(caption), family, points, bold}); };
+    auto shape = [&](int order, const char *name, QRect box) { table.append({order, name, box, {}, {}, 0, false}); };
+    label(144, "QRLabel135", {88, 48, 621, 19}, u"Медико - криминалистическое отделение * Ольтанское Zez. Uror IVO",
+          courier, 12, true);
+    label(1, "QRLabel1", {216, 72, 353, 23}, u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА", courier, 14, true);
+    label(145, "QRLabel136", {328, 104, 97, 17}, u"Приложение №", courier, 10);
+    label(146, "QRLabel137", {248, 128, 273, 17}, u"к заключению эксперта ( к акту ) №", courier, 10);
+    shape(2, "QRShape1", {64, 160, 321, 174});
+    shape(22, "QRShape3", {408, 160, 321, 174});
+    label(3, "QRLabel2", {104, 168, 241, 19}, u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ", courier, 10);
+    label(24, "QRLabel4", {456, 168, 233, 19}, u"ЛЕВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ", courier, 10);
+    shape(141, "QRShape6", {64, 212, 321, 9});
+    shape(140, "QRShape5", {408, 212, 321, 9});
+    shape(12, "QRShape2", {64, 368, 321, 174});
+    shape(23, "QRShape4", {408, 368, 321, 174});
+    label(21, "QRLabel3", {104, 376, 233, 19}, u"ПРАВАЯ СТОРОНА НИЖНЯЯ ЧЕЛЮСТЬ", courier, 10);
+    label(25, "QRLabel5", {456, 376, 225, 19}, u"ЛЕВАЯ СТОРОНА НИЖНЯЯ ЧЕЛЮСТЬ", courier, 10);
+    shape(143, "QRShape8", {64, 420, 321, 9});
+    shape(142, "QRShape7", {408, 420, 321, 9});
+    label(42, "QRLabel38", {288, 560, 106, 24}, u"ВОЗРАСТ:", arial, 16);
+    label(43, "QRLabAge", {408, 560, 13, 24}, u"0", arial, 16);
+    shape(165, "QRShape9", {64, 588, 665, 9});
+    label(166, "QRLabel155", {288, 600, 180, 19}, u"Условные обозначения:", arial, 12);
+    label(147, "QRLabel138", {64, 632, 91, 19}, u"Пб - пломба", arial, 12);
+    label(155, "QRLabel146", {376, 632, 276, 19}, u"Оу - зуб отсутствует (удален, выпал),", arial, 12);
+    label(148, "QRLabel139", {64, 656, 74, 19}, u"К - кариес", arial, 12);
+    label(156, "QRLabel147", {400, 656, 215, 19}, u"- зуб в стадии прорезывания", arial, 12);
+    label(149, "QRLabel140", {64, 680, 120, 19}, u"Кр - корень зуба", arial, 12);
+    label(157, "QRLabel148", {376, 680, 103, 19}, u"Ск - скол зуба", arial, 12);
+    label(150, "QRLabel141", {64, 704, 282, 19}, u"\u041Aс - коронка из серебристого металла", arial, 12);
+    label(158, "QRLabel149", {376, 704, 381, 19}, u"A-B-C - категории стертости зубов при опред. возр.", arial, 12);
+    label(151, "QRLabel142", {64, 728, 244, 19}, u"Кж - коронка из желтого металла", arial, 12);
+    label(159, "QRLabel150", {376, 728, 212, 19}, u"A - мелкие участки стирания", arial, 12);
+    label(152, "QRLabel143", {64, 752, 180, 19}, u"Пл - пластмассовый зуб", arial, 12);
+    label(160, "QRLabel151", {376, 752, 382, 19}, u"B - дентин появляется линейно, стирание бугорков", arial, 12);
+    label(153, "QRLabel144", {64, 776, 130, 19}, u"Ф - фасетный зуб", arial, 12);
+    label(162, "QRLabel153", {392, 776, 365, 19}, u"на мезиальной стороне, сливание участков стир.", arial, 12);
+    label(154, "QRLabel145", {64, 800, 141, 19}, u"О - зуб отсутствует", arial, 12);
+    label(161, "QRLabel152", {376, 800, 174, 19}, u"C - обнажение дентина", arial, 12);
+    label(163, "QRLabel154", {64, 864, 298, 22}, u"Судебно-медицинский эксперт", courier, 14);
+    label(164, "QRLabelFio", {592, 864, 34, 22}, u"Fio", courier, 14);
+    return table;
+}
+
+// Each tooth has a cell in each of the three rows of the chart (status, filling, caries)
+// and a number above them giving its place in its quadrant.
+constexpr int Teeth = 32;
+constexpr int Cells = 3 * Teeth;
+constexpr int PositionNumbers = Teeth;
+
+qsizetype fixedShapeCount()
+{
+    const QList<FixedComponent> table = fixedComponentTable();
+    return std::count_if(table.cbegin(), table.cend(), [](const FixedComponent &c) { return c.caption.isEmpty(); });
+}
+
+// How many components the page has; its prepared page holds one item for each.
+qsizetype componentCount()
+{
+    return Cells + PositionNumbers + fixedComponentTable().size();
+}
+
+} // namespace
 
 // The page as its tables describe it: every component in its place, order, font and caption.
 class TestChartPage : public QObject
@@ -40,53 +125,9 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("points");
         QTest::addColumn<bool>("bold");
-        const QString courier = QStringLiteral("Courier New"), arial = QStringLiteral("Arial");
-        auto label = [&](int order, const char *name, QRect box, const char16_t *caption, const QString &family,
-                         int points, bool bold = false) {
-            QTest::newRow(name) << order << QString::fromLatin1(name) << box << u16(caption) << family << points << bold;
-        };
-        auto shape = [&](int order, const char *name, QRect box) {
-            QTest::newRow(name) << order << QString::fromLatin1(name) << box << QString() << QString() << 0 << false;
-        };
-        label(144, "QRLabel135", {88, 48, 621, 19}, u"Медико - криминалистическое отделение * Ольтанское Zez. Uror IVO",
-              courier, 12, true);
-        label(1, "QRLabel1", {216, 72, 353, 23}, u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА", courier, 14, true);
-        label(145, "QRLabel136", {328, 104, 97, 17}, u"Приложение №", courier, 10);
-        label(146, "QRLabel137", {248, 128, 273, 17}, u"к заключению эксперта ( к акту ) №", courier, 10);
-        shape(2, "QRShape1", {64, 160, 321, 174});
-        shape(22, "QRShape3", {408, 160, 321, 174});
-        label(3, "QRLabel2", {104, 168, 241, 19}, u"ПРАВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ", courier, 10);
-        label(24, "QRLabel4", {456, 168, 233, 19}, u"ЛЕВАЯ СТОРОНА ВЕРХНЯЯ ЧЕЛЮСТЬ", courier, 10);
-        shape(141, "QRShape6", {64, 212, 321, 9});
-        shape(140, "QRShape5", {408, 212, 321, 9});
-        shape(12, "QRShape2", {64, 368, 321, 174});
-        shape(23, "QRShape4", {408, 368, 321, 174});
-        label(21, "QRLabel3", {104, 376, 233, 19}, u"ПРАВАЯ СТОРОНА НИЖНЯЯ ЧЕЛЮСТЬ", courier, 10);
-        label(25, "QRLabel5", {456, 376, 225, 19}, u"ЛЕВАЯ СТОРОНА НИЖНЯЯ ЧЕЛЮСТЬ", courier, 10);
-        shape(143, "QRShape8", {64, 420, 321, 9});
-        shape(142, "QRShape7", {408, 420, 321, 9});
-        label(42, "QRLabel38", {288, 560, 106, 24}, u"ВОЗРАСТ:", arial, 16);
-        label(43, "QRLabAge", {408, 560, 13, 24}, u"0", arial, 16);
-        shape(165, "QRShape9", {64, 588, 665, 9});
-        label(166, "QRLabel155", {288, 600, 180, 19}, u"Условные обозначения:", arial, 12);
-        label(147, "QRLabel138", {64, 632, 91, 19}, u"Пб - пломба", arial, 12);
-        label(155, "QRLabel146", {376, 632, 276, 19}, u"Оу - зуб отсутствует (удален, выпал),", arial, 12);
-        label(148, "QRLabel139", {64, 656, 74, 19}, u"К - кариес", arial, 12);
-        label(156, "QRLabel147", {400, 656, 215, 19}, u"- зуб в стадии прорезывания", arial, 12);
-        label(149, "QRLabel140", {64, 680, 120, 19}, u"Кр - корень зуба", arial, 12);
-        label(157, "QRLabel148", {376, 680, 103, 19}, u"Ск - скол зуба", arial, 12);
-        label(150, "QRLabel141", {64, 704, 282, 19}, u"\u041Aс - коронка из серебристого металла", arial, 12);
-        label(158, "QRLabel149", {376, 704, 381, 19}, u"A-B-C - категории стертости зубов при опред. возр.", arial, 12);
-        label(151, "QRLabel142", {64, 728, 244, 19}, u"Кж - коронка из желтого металла", arial, 12);
-        label(159, "QRLabel150", {376, 728, 212, 19}, u"A - мелкие участки стирания", arial, 12);
-        label(152, "QRLabel143", {64, 752, 180, 19}, u"Пл - пластмассовый зуб", arial, 12);
-        label(160, "QRLabel151", {376, 752, 382, 19}, u"B - дентин появляется линейно, стирание бугорков", arial, 12);
-        label(153, "QRLabel144", {64, 776, 130, 19}, u"Ф - фасетный зуб", arial, 12);
-        label(162, "QRLabel153", {392, 776, 365, 19}, u"на мезиальной стороне, сливание участков стир.", arial, 12);
-        label(154, "QRLabel145", {64, 800, 141, 19}, u"О - зуб отсутствует", arial, 12);
-        label(161, "QRLabel152", {376, 800, 174, 19}, u"C - обнажение дентина", arial, 12);
-        label(163, "QRLabel154", {64, 864, 298, 22}, u"Судебно-медицинский эксперт", courier, 14);
-        label(164, "QRLabelFio", {592, 864, 34, 22}, u"Fio", courier, 14);
+        for (const FixedComponent &c : fixedComponentTable())
+            QTest::newRow(c.name) << c.order << QString::fromLatin1(c.name) << c.box << c.caption << c.family << c.points
+                                  << c.bold;
     }
 
     void fixedComponents()
@@ -99,7 +140,7 @@ private slots:
         QFETCH(int, points);
         QFETCH(bool, bold);
         const QObjectList all = report.findChildren<QObject *>();
-        QCOMPARE(all.size(), 166);
+        QCOMPARE(all.size(), componentCount());
         QObject *part = component(name);
         QVERIFY(part);
         QCOMPARE(all.indexOf(part) + 1, order);
@@ -173,9 +214,9 @@ private slots:
                     QCOMPARE(label->box(), QRectF(cellLeftPx(n.quadrant * 8 + position - 1), n.top, 10, 19));
                 }
         }
-        QCOMPARE(labels, 157);
-        QCOMPARE(shapes, 9);
-        QCOMPARE(cells.size(), 96);
+        QCOMPARE(labels, componentCount() - fixedShapeCount());
+        QCOMPARE(shapes, fixedShapeCount());
+        QCOMPARE(cells.size(), Cells);
         const auto *firstCell = qobject_cast<ReportLabel *>(component(QStringLiteral("QRLabel46")));
         QVERIFY(firstCell && firstCell->tag() == 0 && firstCell->caption() == QLatin1String("2"));
         QVERIFY(qobject_cast<ReportShape *>(component(QStringLiteral("QRShape9"))));
@@ -200,7 +241,7 @@ private slots:
     {
         const std::optional<printout::PreparedPage> page = report.prepare();
         QVERIFY(page);
-        QCOMPARE(page->items.size(), 166);
+        QCOMPARE(page->items.size(), componentCount());
         QCOMPARE(page->paper, QSizeF(215.9, 279.4));
         const QRectF inside(10, 10, 215.9 - 20, 279.4 - 20);
         const QObjectList all = report.findChildren<QObject *>();
