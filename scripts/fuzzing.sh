@@ -1,7 +1,8 @@
 # Shared by the fuzzing stages: builds one libFuzzer target with AddressSanitizer and
 # UBSan and runs it for a bounded time. New inputs go to the build directory; the
 # seeds in the tree stay as they are. An input that crashes, leaks, hangs or breaks
-# the target's checks is kept under the build directory.
+# the target's checks is kept under the build directory. Leaks inside the system
+# libraries listed in scripts/lsan.supp are not counted, as in the sanitizer stage.
 #
 # The targets come from a build directory of their own, configured with clang and
 # QUARNELIS_BUILD_FUZZERS, which builds them and the libraries they link instrumented.
@@ -22,7 +23,8 @@ run_fuzzer() {
         return 1
     fi
 
-    if "$build/fuzz/${name}_fuzz" "$dir/corpus" "$ROOT/fuzz/corpus/$name" \
+    if LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0" \
+        "$build/fuzz/${name}_fuzz" "$dir/corpus" "$ROOT/fuzz/corpus/$name" \
         -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len="$max_len" \
         -artifact_prefix="$dir/artifacts/" -print_final_stats=1 >"$dir/fuzz.log" 2>&1 </dev/null; then
         local runs
