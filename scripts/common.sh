@@ -27,6 +27,22 @@ ensure_packages() {
     as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The Debian archive this machine's apt uses (its URI, ending in /debian), from the
+# deb822 sources or the one-line list; the scripts name no archive of their own. Fails
+# with a plain message when apt has none.
+debian_archive_uri() {
+    local uri
+    uri=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)\/*$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
+    [ -n "$uri" ] || uri=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\/debian\)\/* .*/\2/p' \
+        /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | head -n1)
+    if [ -z "$uri" ]; then
+        echo "No Debian archive in this machine's apt sources (/etc/apt/sources.list," \
+            "/etc/apt/sources.list.d): add the archive the machine installs from, then run this again." >&2
+        return 1
+    fi
+    echo "$uri"
+}
+
 # Generates a locale of the C library when this machine lacks it (Debian's `locales`
 # package must be installed). Safe to run again.
 ensure_locale() {

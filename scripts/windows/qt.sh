@@ -68,10 +68,7 @@ windows_qt_prefix() {
 ensure_debian_source_entry() {
     local list=/etc/apt/sources.list.d/quarnelis-debian-src.sources uri key
     if apt-get source --print-uris qt6-base >/dev/null 2>&1; then return 0; fi
-    uri=$(sed -n 's/^URIs: *\(http[^ ]*\/debian\)\/*$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n1)
-    [ -n "$uri" ] || uri=$(sed -n 's/^deb \(\[[^]]*\] \)\?\(http[^ ]*\/debian\)\/* bookworm .*/\2/p' \
-        /etc/apt/sources.list 2>/dev/null | head -n1)
-    uri=${uri:-http://deb.debian.org/debian}
+    uri=$(debian_archive_uri)
     key=/usr/share/keyrings/debian-archive-keyring.gpg
     echo "Adding a source entry for bookworm main ($uri) in $list"
     printf 'Types: deb-src\nURIs: %s\nSuites: bookworm\nComponents: main\nSigned-By: %s\n' \
