@@ -61,3 +61,22 @@ configure_and_build() {
         -DQUARNELIS_WERROR=$werror "$@"
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
+
+# The build with AddressSanitizer and UndefinedBehaviorSanitizer, and assertions on (a
+# Debug build, so that Q_ASSERT and the bounds checks of Qt's headers run), into the
+# given folder; its output goes to the log. Then the options its runs take: any report
+# fails the run, and only the leaks of system libraries in scripts/lsan.supp are let be.
+sanitizer_build() {
+    local dir=$1 log=$2
+    local flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+    mkdir -p "$dir"
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNELIS_BUILD_TESTS=ON \
+        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$log" 2>&1 &&
+        cmake --build "$dir" --parallel "$(nproc)" >>"$log" 2>&1
+}
+
+sanitizer_environment() {
+    export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+}

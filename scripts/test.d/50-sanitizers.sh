@@ -3,29 +3,21 @@
 # directory of its own and runs the full CTest suite there. Any report of either
 # sanitizer, a leak of our own code included, fails the test that raised it. Only leaks
 # inside system libraries that keep a cache until the process ends are suppressed, by
-# scripts/lsan.supp. It is the one build with assertions on: a Debug build, so that
-# Q_ASSERT, and the bounds checks Qt's own headers make with it, run here.
+# scripts/lsan.supp. It is the one build with assertions on (sanitizer_build in
+# scripts/common.sh).
 source "$(dirname "$0")/../common.sh"
 
 dir=${SANITIZER_BUILD_DIR:-$BUILD_DIR-asan}
 log="$dir/sanitizers.log"
-flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 
 started=$(date +%s)
-mkdir -p "$dir"
-if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNELIS_BUILD_TESTS=ON \
-        -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        >"$log" 2>&1 ||
-    ! cmake --build "$dir" --parallel "$(nproc)" >>"$log" 2>&1; then
+if ! sanitizer_build "$dir" "$log"; then
     tail -n 40 "$log"
     echo "sanitizers: FAILED to build, see $log"
     exit 1
 fi
 built=$(date +%s)
-
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
+sanitizer_environment
 
 if ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300 >>"$log" 2>&1; then
     status=0
