@@ -85,6 +85,8 @@ void ChartWindow::connectActions()
     connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
     connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
     connect(m_ui->printToolButton, &QToolButton::clicked, this, &ChartWindow::openPrintPreview);
+    // The tool-bar button takes no focus: from the keyboard, Ctrl+P or "Файл" → "Печать…".
+    connect(m_ui->actionPrint, &QAction::triggered, this, &ChartWindow::openPrintPreview);
 }
 
 void ChartWindow::setUpChart()
@@ -170,6 +172,8 @@ void ChartWindow::showChart(const chart::ChartRecord &record)
             m_toothCells[i]->setCaption(record.cells[i]);
     // The age as it was saved, typed by hand or not: it is not estimated again.
     m_ui->ageField->setText(record.age);
+    // A long typed age shows its beginning, as typed, not its end.
+    m_ui->ageField->setCursorPosition(0);
     m_ui->expertBox->setEditText(record.expert);
     m_ui->expertBox->lineEdit()->setCursorPosition(0);
     if (FocusButton *first = m_toothButtons[0])

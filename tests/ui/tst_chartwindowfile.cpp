@@ -194,6 +194,8 @@ private slots:
         for (int i = 0; i < CellCount; ++i)
             QCOMPARE(window->toothCells()[i]->caption(), wanted.cells[i]);
         QCOMPARE(window->ageField()->text(), wanted.age);
+        // A long typed age reads from its beginning, as typed.
+        QCOMPARE(window->ageField()->cursorPosition(), 0);
         QCOMPARE(window->expertBox()->currentText(), wanted.expert);
         QCOMPARE(QApplication::focusWidget(), toothButton(0));
         QCOMPARE(window->currentTooth(), 0);

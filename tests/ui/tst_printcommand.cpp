@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -545,6 +546,38 @@ private slots:
                      qPrintable(c.written + u' ' + QString::fromUtf8(start.left(40))));
         }
         QCOMPARE(messages, QStringList());
+    }
+
+    // "Печать" is one command wherever it is given: the tool-bar button, Ctrl+P in the
+    // main window, or "Файл" → "Печать…"; each shows the chart as it stands.
+    void printFromEveryPlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the button") << "button";
+        QTest::newRow("Ctrl+P") << "key";
+        QTest::newRow("the menu") << "menu";
+    }
+
+    void printFromEveryPlace()
+    {
+        QFETCH(QString, how);
+        mark(3, u16(u"Пб"));
+        const qsizetype before = shown.size();
+        if (how == QLatin1String("button")) {
+            auto *button = window->findChild<QToolButton *>(QStringLiteral("printToolButton"));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        } else if (how == QLatin1String("key")) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+        } else {
+            auto *item = window->findChild<QAction *>(QStringLiteral("actionPrint"));
+            QVERIFY(item);
+            item->trigger();
+        }
+        QCOMPARE(shown.size(), before + 1);
+        QCOMPARE(cellOnPage(shown.last(), 3, chart::FillingRow), u16(u"Пб"));
     }
 
     // A message of the preview names the program, whatever the report's title; the
