@@ -215,7 +215,10 @@ press_in_preview_until() {
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
         xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-        keys "$key"
+        # Only into the preview: the main window has commands of its own on the same keys.
+        if is_active "$PREVIEW"; then
+            keys "$key"
+        fi
         wait_until 3 "$@" && return 0
     done
 }
