@@ -8,6 +8,9 @@
 
 #include "filestore.h"
 #include "fulldisk.h"
+#ifndef Q_OS_WIN
+#include "permissions.h"
+#endif
 
 using testsupport::FullDisk;
 
@@ -128,6 +131,7 @@ private slots:
         // Neither ends: a pipe without a writer would wait for ever, a device never stops.
         QTest::newRow("a pipe") << "fifo" << int(E::NotAFile);
         QTest::newRow("a device") << "device" << int(E::NotAFile);
+        QTest::newRow("without the right to read") << "unreadable" << int(E::CannotRead);
 #endif
     }
 
@@ -146,6 +150,13 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
         else if (kind == u"device")
             fileName = QStringLiteral("/dev/zero");
+        else if (kind == u"unreadable") {
+            QVERIFY(FullDisk::put(fileName, "kept"));
+            QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
+        }
+        // Held to the file's permissions as any user is, root included.
+        const testsupport::WithoutPermissionOverride asAnyUser;
+        QVERIFY2(kind != u"unreadable" || asAnyUser.inEffect(), "the test could not give up reading past permissions");
 #endif
         const files::ReadResult read = files::readBoundedFile(fileName, Limit);
         QCOMPARE(int(read.error), error);
@@ -153,6 +164,8 @@ private slots:
         QCOMPARE(read.bytes.size(), read.ok() ? Limit : 0);
         if (read.error == files::ReadResult::Error::TooLarge)
             QVERIFY2(read.reason.contains(files::sizeText(Limit)), qPrintable(read.reason));
+        if (kind == u"unreadable")
+            QCOMPARE(read.reason, QStringLiteral("нет прав на чтение этого файла"));
     }
 
     void sizes_data()

@@ -1,7 +1,5 @@
 // The settings file: what its text means, where it is found, and files that are no
 // settings file at all.
-#include <algorithm>
-#include <iterator>
 #include <optional>
 
 #include <QDir>
@@ -11,13 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include "filestore.h"
+#include "permissions.h"
 #include "settingsfile.h"
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -30,39 +26,6 @@ QByteArray repeated(const char *utf8, int times)
 }
 
 const std::optional<QString> Absent;
-
-// Root reads any file whatever its permissions say, through two capabilities of its
-// thread; while this object lives they are out of effect in the calling thread, so that
-// the thread is held to permissions as any user is. They stay permitted, and are put
-// back in effect when it goes. Nothing changes for a user who never had them.
-class WithoutPermissionOverride
-{
-public:
-    WithoutPermissionOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3];
-        std::copy(std::begin(m_saved), std::end(m_saved), std::begin(lowered));
-        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-            lowered[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
-        m_inEffect = ::syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        if (m_inEffect)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutPermissionOverride(const WithoutPermissionOverride &) = delete;
-    WithoutPermissionOverride &operator=(const WithoutPermissionOverride &) = delete;
-
-    bool inEffect() const { return m_inEffect; }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3]{};
-    bool m_inEffect = false;
-};
 
 } // namespace
 
@@ -326,7 +289,7 @@ void TestSettingsFile::unreadableFile()
     QVERIFY(!path.isEmpty());
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     // Held to the file's permissions as any user is, root included.
-    const WithoutPermissionOverride asAnyUser;
+    const testsupport::WithoutPermissionOverride asAnyUser;
     QVERIFY2(asAnyUser.inEffect(), "the test could not give up reading past permissions");
     QVERIFY(QFileInfo(path).isFile());
     QVERIFY2(!QFile(path).open(QIODevice::ReadOnly), "the file meant to be unreadable can be read");
