@@ -5,6 +5,7 @@
 #include "aboutbox.h"
 #include "chartpage.h"
 #include "chartwindow.h"
+#include "commandline.h"
 #include "messagebox.h"
 #include "programtitle.h"
 #include "translation.h"
@@ -20,7 +21,7 @@ void aboutToCreate(const char *objectName)
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("quarnelis"));
+    setApplicationName(programName());
     setApplicationVersion(applicationVersionText());
     // What Qt draws itself speaks the user's language, as the program's own texts do.
     if (loadQtTranslation(m_qtTranslation, QLocale()))

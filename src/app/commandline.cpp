@@ -29,11 +29,6 @@ const OptionText HelpOption{{QStringLiteral("h"), QStringLiteral("help"), QStrin
 const OptionText VersionOption{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Показать название и версию программы и выйти.")};
 
-QString programName()
-{
-    return QStringLiteral("quarnelis");
-}
-
 QString fileArgumentName()
 {
     return QStringLiteral("файл");
@@ -121,6 +116,16 @@ QString commandLineHelp()
         row(fileArgumentName(),
             QStringLiteral("Карта (*%1), открываемая при запуске.").arg(QLatin1StringView(chart::ChartFileSuffix))) +
         QStringLiteral("\nПрограмма понимает и стандартные параметры Qt, например -platform.\n");
+}
+
+QString programName()
+{
+    return QStringLiteral("quarnelis");
+}
+
+QString refusalText(const CommandLine &line)
+{
+    return line.error + QStringLiteral("\nСправка: %1 --help\n").arg(programName());
 }
 
 QString versionLine()

@@ -22,6 +22,12 @@ constexpr int CommandLineRefused = 2;
 // there and before a display is needed; after "--" everything is a file name.
 CommandLine parseCommandLine(const QStringList &arguments);
 
+// The program's name, as it is started and as Qt knows it.
+QString programName();
+
+// What a refused command line prints: what is wrong, and where help is.
+QString refusalText(const CommandLine &line);
+
 // "quarnelis --help": how to start the program, in Russian.
 QString commandLineHelp();
 // "quarnelis --version": the program's name and version, one line.

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     // Qt has taken its own options by now; what is left is the program's.
     const CommandLine line = parseCommandLine(QCoreApplication::arguments());
     if (line.action != CommandLine::Action::Run) {
-        printForUser(line.error + QStringLiteral("\nСправка: quarnelis --help\n"), true);
+        printForUser(refusalText(line), true);
         return CommandLineRefused;
     }
     return runProgram(app, line.chartFile);
