@@ -306,13 +306,13 @@ struct ChartFileResult {
     qint64 bytes = 0;
 };
 
-// "Сохранить карту…" and opening it again, through the window, of the chart as it
+// "Сохранить карту как…" and opening it again, through the window, of the chart as it
 // stands (measurePage has filled every cell), the file dialog answered at once.
 std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QString &workDir)
 {
     const QString fileName = workDir + QStringLiteral("/full.zfchart");
     // Every run after the first replaces the file, so the question is answered "Да".
-    SaveDialogHook::set([&](const QString &) { return SaveName{fileName, 0}; });
+    SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{fileName, 0}; });
     MessageBoxHook::set([](MessageBoxKind, const QString &, const QString &) { return true; });
     w.window.ageField()->setText(QStringLiteral("около 53,32"));
     const chart::ChartRecord full = w.window.currentChart();
@@ -321,7 +321,7 @@ std::optional<ChartFileResult> measureChartFile(Window &w, int runs, const QStri
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer clock;
         clock.start();
-        w.window.saveChart();
+        w.window.saveChartAs();
         const double saved = msSince(clock);
         clock.start();
         const bool opened = w.window.openChartFile(fileName);
@@ -559,7 +559,7 @@ int main(int argc, char **argv)
                         first, met ? "met" : "MISSED");
         };
         std::printf("\n| measure | median | 99th percentile | max | first | goal | |\n|---|---:|---:|---:|---:|---|---|\n");
-        row("saving a full chart (\"Сохранить карту…\")", file->saveMs, file->firstSaveMs);
+        row("saving a full chart (\"Сохранить карту как…\")", file->saveMs, file->firstSaveMs);
         row("opening a full chart", file->openMs, file->firstOpenMs);
         std::printf("\nChart file of a full chart: %lld bytes.\n", static_cast<long long>(file->bytes));
     } else {

@@ -14,6 +14,9 @@ namespace chart {
 
 namespace {
 
+// Said in the person's words: no format names, no byte offsets.
+constexpr QStringView NotAChartReason = u"это не карта зубной формулы";
+
 struct RowName {
     const char *key;   // in the file
     QStringView shown; // in a message
@@ -170,11 +173,10 @@ ChartFileResult parseChartFile(const QByteArray &data)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return refused(ChartFileError::NotJson,
-                       QStringLiteral("это не текст JSON (ошибка около байта %1)").arg(parseError.offset));
+        return refused(ChartFileError::NotJson, NotAChartReason.toString());
     const QJsonObject root = document.object();
     if (!document.isObject() || root.value(FormatKey) != QJsonValue(QLatin1StringView(ChartFileFormat)))
-        return refused(ChartFileError::NotAChart, QStringLiteral("это не карта зубной формулы"));
+        return refused(ChartFileError::NotAChart, NotAChartReason.toString());
 
     const QJsonValue version = root.value(VersionKey);
     if (!version.isDouble() || version.toDouble() != version.toInteger() || version.toInteger() < 1)
@@ -233,6 +235,10 @@ QString writeChartFile(const QString &fileName, const ChartRecord &record, const
 
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result)
 {
+    // Whatever else the file is (a text, a picture, a damaged chart too broken to be
+    // read as one), to the person it is simply not a chart.
+    if (result.error == ChartFileError::NotJson || result.error == ChartFileError::NotAChart)
+        return QStringLiteral("Файл %1 не является картой зубной формулы").arg(files::quotedFileName(fileName));
     return QStringLiteral("Карта из файла %1 не открыта: %2").arg(files::quotedFileName(fileName), result.reason);
 }
 

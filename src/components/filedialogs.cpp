@@ -6,14 +6,14 @@
 #include "filestore.h"
 
 namespace {
-SaveName showSaveDialog(QWidget *parent, const QString &caption, const QList<FileType> &types)
+SaveName showSaveDialog(QWidget *parent, const QString &caption, const QList<FileType> &types, const QString &start)
 {
     if (const auto &hook = SaveDialogHook::get())
-        return hook(caption);
+        return hook(caption, start);
     QString chosenFilter = types.isEmpty() ? QString() : types.first().filter();
     // The dialog's own question would ask about the name as typed, before the extension
     // is added; the one question is asked about the final name instead.
-    const QString fileName = QFileDialog::getSaveFileName(parent, caption, {}, fileDialogFilter(types), &chosenFilter,
+    const QString fileName = QFileDialog::getSaveFileName(parent, caption, start, fileDialogFilter(types), &chosenFilter,
                                                           QFileDialog::DontConfirmOverwrite);
     int chosenType = 0;
     for (int i = 0; i < types.size(); ++i)
@@ -55,18 +55,19 @@ bool confirmReplacing(QWidget *parent, const QString &fileName)
                                    .arg(files::quotedFileName(QFileInfo(fileName).absoluteFilePath())));
 }
 
-SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types)
+SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types,
+                          const QString &start)
 {
-    const SaveName typed = showSaveDialog(parent, caption, types);
+    const SaveName typed = showSaveDialog(parent, caption, types, start);
     const SaveName name = finalSaveName(typed.fileName, types, typed.type);
     if (name.fileName.isEmpty() || !confirmReplacing(parent, name.fileName))
         return {};
     return name;
 }
 
-QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter)
+QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter, const QString &start)
 {
     if (const auto &hook = OpenDialogHook::get())
-        return hook(caption);
-    return QFileDialog::getOpenFileName(parent, caption, {}, filter);
+        return hook(caption, start);
+    return QFileDialog::getOpenFileName(parent, caption, start, filter);
 }

@@ -44,15 +44,20 @@ SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int 
 bool confirmReplacing(QWidget *parent, const QString &fileName);
 
 // The save dialog, then the final name, then the question: the name to write to and its
-// type, or an empty name when the person cancels or answers "Нет".
-SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types);
+// type, or an empty name when the person cancels or answers "Нет". The dialog starts at
+// `start` (a folder, or a file whose name it offers); empty: where the system starts it.
+SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types,
+                          const QString &start = {});
 
-// The file a person chooses to open; empty when they cancel.
-QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter);
+// The file a person chooses to open, from a dialog that starts in the folder `start`
+// (empty: where the system starts it); empty when they cancel.
+QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter, const QString &start = {});
 
-// Stands in for the save dialog: receives the caption and returns the name typed and
-// the index of the type chosen (an empty name for a cancelled dialog).
-using SaveDialogHook = TestHook<struct SaveDialogTag, SaveName(const QString &caption)>;
+// Stands in for the save dialog: receives the caption and where the dialog would start,
+// and returns the name typed and the index of the type chosen (an empty name for a
+// cancelled dialog).
+using SaveDialogHook = TestHook<struct SaveDialogTag, SaveName(const QString &caption, const QString &start)>;
 
-// Stands in for the open dialog: receives the caption and returns the name chosen.
-using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &caption)>;
+// Stands in for the open dialog: receives the caption and where the dialog would start,
+// and returns the name chosen.
+using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &caption, const QString &start)>;

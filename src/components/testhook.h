@@ -7,9 +7,9 @@
 // from outside: while one is set, the program calls it instead and takes its answer.
 // Each hook is its own type, named by a tag:
 //
-//     using SaveDialogHook = TestHook<struct SaveDialogTag, SaveName(const QString &)>;
-//     if (const auto &hook = SaveDialogHook::get()) return hook(caption);
-//     SaveDialogHook::set([](const QString &) { ... });   // in a test; set({}) ends it
+//     using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &)>;
+//     if (const auto &hook = OpenDialogHook::get()) return hook(caption);
+//     OpenDialogHook::set([](const QString &) { ... });   // in a test; set({}) ends it
 template <typename Tag, typename Signature>
 class TestHook
 {

@@ -191,25 +191,26 @@ quint32 pageFileChecksum(QByteArrayView bytes)
     return crc32(bytes.data(), bytes.size());
 }
 
-QString pageFileErrorMessage(PageFileError error)
+QString pageFileErrorMessage(PageFileError error, const QString &fileName)
 {
+    const QString name = files::quotedFileName(fileName);
     switch (error) {
     case PageFileError::None:
         return {};
     case PageFileError::TooLarge:
-        return QStringLiteral("Файл слишком велик для файла страницы.");
+        return QStringLiteral("Файл %1 слишком велик для файла страницы.").arg(name);
     case PageFileError::NotAPageFile:
-        return QStringLiteral("Файл не является файлом страницы.");
+        return QStringLiteral("Файл %1 не является файлом страницы.").arg(name);
     case PageFileError::UnsupportedVersion:
-        return QStringLiteral("Эта версия файла страницы не поддерживается.");
+        return QStringLiteral("Версия файла страницы %1 не поддерживается.").arg(name);
     case PageFileError::Truncated:
-        return QStringLiteral("Файл страницы обрезан.");
+        return QStringLiteral("Файл страницы %1 обрезан.").arg(name);
     case PageFileError::ChecksumMismatch:
-        return QStringLiteral("Файл страницы повреждён: контрольная сумма не совпадает.");
+        return QStringLiteral("Файл страницы %1 повреждён: контрольная сумма не совпадает.").arg(name);
     case PageFileError::BadValue:
-        return QStringLiteral("Файл страницы содержит недопустимые данные.");
+        return QStringLiteral("Файл страницы %1 содержит недопустимые данные.").arg(name);
     case PageFileError::TrailingData:
-        return QStringLiteral("За концом файла страницы есть лишние данные.");
+        return QStringLiteral("За концом файла страницы %1 есть лишние данные.").arg(name);
     }
     return {};
 }

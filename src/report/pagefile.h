@@ -61,8 +61,8 @@ enum class PageFileError {
     TrailingData,
 };
 
-// The message shown for a refused file.
-QString pageFileErrorMessage(PageFileError error);
+// The message shown for a refused file, naming it.
+QString pageFileErrorMessage(PageFileError error, const QString &fileName);
 
 struct PageFileResult {
     PageFileError error = PageFileError::None;

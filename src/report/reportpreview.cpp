@@ -403,7 +403,7 @@ QString ReportPreview::loadFrom(const QString &fileName)
     if (!ioError.isEmpty())
         return showResult(QStringLiteral("Не удалось прочитать файл %1: %2").arg(files::quotedFileName(fileName), ioError));
     if (!result.ok())
-        return showResult(printout::pageFileErrorMessage(result.error));
+        return showResult(printout::pageFileErrorMessage(result.error, fileName));
     setPages(result.pages);
     // The page file does not say what did not fit; the texts of the page shown before are not on this one.
     setTextsNotFitting({});

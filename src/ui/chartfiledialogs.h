@@ -9,10 +9,15 @@ class QWidget;
 // The question and the file dialogs of keeping a chart; tests answer them through the
 // hooks of filedialogs.h.
 
-// Asks whether what was entered and not yet saved may be given up; true for "Да".
-bool askToDropUnsavedEntries(QWidget *parent);
+// What would replace the chart on the screen, and so give up what was not saved.
+enum class ChartReplacement { OpenedChart, NewChart };
+
+// Asks whether what was entered and not yet saved may be given up for another chart or
+// a new one; true for "Да".
+bool askToDropUnsavedEntries(QWidget *parent, ChartReplacement replacement);
 
 // The chart file a person chooses to open, or to save to (with the chart file's
 // extension, and replacing a file only once they said so); empty when they cancel.
-QString chooseChartToOpen(QWidget *parent);
-QString chooseChartToSave(QWidget *parent);
+// With a chart file open, the dialogs start in its folder, and saving offers its name.
+QString chooseChartToOpen(QWidget *parent, const QString &openChart);
+QString chooseChartToSave(QWidget *parent, const QString &openChart);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -40,7 +41,12 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     } catch (const std::exception &error) {
         showErrorBox(QString::fromLocal8Bit(error.what()));
     }
-    m_keptChart = currentChart();
+    m_designCaption = windowTitle();
+    m_startChart = currentChart();
+    m_keptChart = m_startChart;
+    // Typing in the age field or the expert box can make changes, or take them back.
+    connect(m_ui->ageField, &QLineEdit::textChanged, this, &ChartWindow::updateUnsavedMark);
+    connect(m_ui->expertBox, &QComboBox::currentTextChanged, this, &ChartWindow::updateUnsavedMark);
 }
 
 ChartWindow::~ChartWindow() = default;
@@ -79,8 +85,10 @@ void ChartWindow::connectMarkCommands()
 
 void ChartWindow::connectActions()
 {
+    connect(m_ui->actionNewChart, &QAction::triggered, this, &ChartWindow::newChart);
     connect(m_ui->actionOpenChart, &QAction::triggered, this, &ChartWindow::openChart);
     connect(m_ui->actionSaveChart, &QAction::triggered, this, &ChartWindow::saveChart);
+    connect(m_ui->actionSaveChartAs, &QAction::triggered, this, &ChartWindow::saveChartAs);
     connect(m_ui->actionExit, &QAction::triggered, this, &ChartWindow::exitProgram);
     connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
     connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
@@ -146,6 +154,7 @@ void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
             cell->setCaption(chart::toggledMark(cell->caption(), command.code));
     }
     updateAgeEstimate();
+    updateUnsavedMark();
 }
 
 void ChartWindow::updateAgeEstimate()
@@ -186,11 +195,20 @@ bool ChartWindow::hasUnsavedEntries() const
     return chart::losesEntries(currentChart(), m_keptChart, QLocale().decimalPoint());
 }
 
+void ChartWindow::newChart()
+{
+    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::NewChart))
+        return;
+    m_ui->expertBox->setCurrentIndex(0);
+    showChart(m_startChart);
+    keepShownChart({});
+}
+
 void ChartWindow::openChart()
 {
-    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this))
+    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::OpenedChart))
         return;
-    const QString fileName = chooseChartToOpen(this);
+    const QString fileName = chooseChartToOpen(this, m_chartFileName);
     if (!fileName.isEmpty())
         openChartFile(fileName);
 }
@@ -203,23 +221,63 @@ bool ChartWindow::openChartFile(const QString &fileName)
         return false;
     }
     showChart(result.record);
-    // What the window shows of it is what a later question compares with.
-    m_keptChart = currentChart();
+    keepShownChart(fileName);
     return true;
 }
 
 void ChartWindow::saveChart()
 {
-    const QString fileName = chooseChartToSave(this);
-    if (fileName.isEmpty())
-        return;
-    const chart::ChartRecord record = currentChart();
-    const QString error = chart::writeChartFile(fileName, record, QDateTime::currentDateTimeUtc());
+    if (m_chartFileName.isEmpty())
+        saveChartAs();
+    else
+        writeChartFile(m_chartFileName);
+}
+
+void ChartWindow::saveChartAs()
+{
+    const QString fileName = chooseChartToSave(this, m_chartFileName);
+    if (!fileName.isEmpty())
+        writeChartFile(fileName);
+}
+
+bool ChartWindow::writeChartFile(const QString &fileName)
+{
+    const QString error = chart::writeChartFile(fileName, currentChart(), QDateTime::currentDateTimeUtc());
     if (!error.isEmpty()) {
         showErrorBox(error);
+        return false;
+    }
+    keepShownChart(fileName);
+    return true;
+}
+
+void ChartWindow::keepShownChart(const QString &fileName)
+{
+    // What the window shows of it is what a later question compares with.
+    m_keptChart = currentChart();
+    // The full path: a later dialog starts in its folder wherever the program was started.
+    m_chartFileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    updateCaption();
+    updateUnsavedMark();
+}
+
+void ChartWindow::updateCaption()
+{
+    if (m_chartFileName.isEmpty()) {
+        setWindowTitle(m_designCaption);
         return;
     }
-    m_keptChart = record;
+    // "[*]" is where the desktop's mark of unsaved changes goes; one in the file's own
+    // name is doubled so that it stays as it is.
+    QString name = QFileInfo(m_chartFileName).fileName();
+    name.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(QStringLiteral("%1[*] — %2").arg(name, m_designCaption.trimmed()));
+}
+
+void ChartWindow::updateUnsavedMark()
+{
+    // A chart of no file shows the caption as it is; there is no mark to put in it.
+    setWindowModified(!m_chartFileName.isEmpty() && hasUnsavedEntries());
 }
 
 void ChartWindow::exitProgram()

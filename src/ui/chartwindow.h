@@ -53,10 +53,18 @@ public:
     // typed by hand.
     bool hasUnsavedEntries() const;
 
-    // "Открыть карту…" and "Сохранить карту…": the question and the file dialogs, then
-    // the file; a failure is shown and changes nothing on the screen.
+    // The chart file the window shows, opened or saved last; empty when none is (at
+    // start, and after "Новая карта").
+    QString chartFileName() const { return m_chartFileName; }
+
+    // "Новая карта", "Открыть карту…", "Сохранить карту" and "Сохранить карту как…": the
+    // question and the file dialogs, then the file; a failure is shown and changes
+    // nothing on the screen. Saving writes to the open chart file without a dialog, and
+    // asks for a name only when there is none.
+    void newChart();
     void openChart();
     void saveChart();
+    void saveChartAs();
     // Opens this file without asking; false, after the message, when it was not opened.
     bool openChartFile(const QString &fileName);
 
@@ -81,6 +89,11 @@ private:
     void selectTooth(int tooth);
     void updateAgeEstimate();
     QString cellText(int tooth, int row) const;
+    bool writeChartFile(const QString &fileName);
+    // The chart now shown is the one kept in this file (none: a chart of no file).
+    void keepShownChart(const QString &fileName);
+    void updateCaption();
+    void updateUnsavedMark();
 
     std::unique_ptr<Ui::ChartWindow> m_ui;
     ChartPage *m_page;
@@ -89,5 +102,8 @@ private:
     chart::CellTable<AutoSizeLabel> m_toothCells{};
     chart::CellTable<ReportLabel> m_printCells{};
     int m_currentTooth = 0;
+    chart::ChartRecord m_startChart; // as the window starts: empty, "0", the first expert
     chart::ChartRecord m_keptChart;
+    QString m_chartFileName;
+    QString m_designCaption;
 };

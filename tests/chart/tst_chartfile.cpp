@@ -168,9 +168,9 @@ private slots:
         using E = ChartFileError;
         const QString longText(MaxFieldLength + 1, u'x');
 
-        QTest::newRow("empty") << QByteArray() << E::NotJson << "JSON";
-        QTest::newRow("plain text") << QByteArray("зубы") << E::NotJson << "JSON";
-        QTest::newRow("cut short") << chartFileBytes(sampleChart(), SavedAt).chopped(20) << E::NotJson << "JSON";
+        QTest::newRow("empty") << QByteArray() << E::NotJson << u16(u"не карта");
+        QTest::newRow("plain text") << QByteArray("зубы") << E::NotJson << u16(u"не карта");
+        QTest::newRow("cut short") << chartFileBytes(sampleChart(), SavedAt).chopped(20) << E::NotJson << u16(u"не карта");
         QTest::newRow("an array") << QByteArray("[1, 2]") << E::NotAChart << u16(u"не карта");
         QTest::newRow("no format") << withField("format", QJsonValue::Undefined) << E::NotAChart << u16(u"не карта");
         QTest::newRow("other format") << withField("format", QStringLiteral("quarnelis-page")) << E::NotAChart
@@ -243,7 +243,12 @@ private slots:
         file.close();
         const ChartFileResult read = readChartFile(fileName);
         QCOMPARE(read.error, error);
-        QVERIFY(chartFileOpenMessage(fileName, read).contains(QDir::toNativeSeparators(fileName)));
+        const QString message = chartFileOpenMessage(fileName, read);
+        QVERIFY(message.contains(QDir::toNativeSeparators(fileName)));
+        // In the person's words: no format's name, no byte offsets.
+        QVERIFY2(!message.contains(QLatin1String("JSON")) && !message.contains(u16(u"байт")), qPrintable(message));
+        if (error == ChartFileError::NotJson || error == ChartFileError::NotAChart)
+            QCOMPARE(message, u16(u"Файл «%1» не является картой зубной формулы").arg(QDir::toNativeSeparators(fileName)));
     }
 
     // What the writer writes, the reader reads: both texts as long as the window's fields

@@ -63,7 +63,7 @@ private slots:
             return kind == MessageBoxKind::Question && answer;
         });
         QString typed;
-        SaveDialogHook::set([&](const QString &) { return SaveName{typed, 0}; });
+        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{typed, 0}; });
 
         typed = dir.filePath(QStringLiteral("new"));
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes),

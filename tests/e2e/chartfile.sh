@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The chart kept with the case, as an expert keeps it: every command marks a tooth, the
-# chart is saved with Ctrl+S under a typed name and the program ended with Alt+X; then
-# the chart is opened from the command line and, after a question about an unsaved
-# mark, with Ctrl+O. Each time the age reads as saved, and the chart saved again holds
-# every cell as the first file did.
+# chart is saved under a typed name and the program ended with Alt+X; then the chart is
+# opened from the command line, where the caption names it and marks its changes, Ctrl+S
+# saves it without a dialog and "Сохранить карту как…" starts in its folder; "Новая
+# карта" gives the window back as it starts; and, after a question about an unsaved
+# mark, a chart is opened with Ctrl+O. Each time the age reads as saved, and the chart
+# saved again holds every cell as the first file did.
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 
@@ -21,13 +23,18 @@ through_dialog() {
     xdotool type --delay 5 "$name"
     return_until dialog_gone "$title" || fail "the dialog \"$title\" did not close"
 }
+# "Сохранить карту как…", a name typed, and the file it was saved to ($2, or the name
+# with the chart's extension).
 save_chart() {
-    through_dialog ctrl+s "Сохранить карту" "$1"
-    wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+    through_dialog ctrl+shift+s "Сохранить карту" "$1"
+    wait_until 30 file_complete "${2:-$1.zfchart}" || fail "the chart was not saved to ${2:-$1.zfchart}"
 }
 # Marked, saved under a typed name, ended with Alt+X.
 start_program
+start_caption=$(caption)
+[ "$(echo "$start_caption" | xargs)" = "ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ] || fail "the caption at start is '$start_caption'"
 mark_whole_chart
+caption_is "$start_caption" || fail "marks with no chart file changed the caption to '$(caption)'"
 expect_eq "age of the whole chart" "$(copied_text)" "53.32"
 save_chart "$E2E_TMP/case"
 keys alt+x
@@ -37,12 +44,21 @@ expect_eq "the saved chart's cells" "$(chart_cells "$E2E_TMP/case.zfchart")" "$(
 grep -qx '    "age": "53.32",' "$E2E_TMP/case.zfchart" || fail "the saved age is not 53.32: $(grep '"age"' "$E2E_TMP/case.zfchart")"
 echo "ok - saved: $(wc -c <"$E2E_TMP/case.zfchart") bytes"
 
-# Opened from the command line: the age as saved, and saved again, the same chart.
+# Opened from the command line: the age as saved, the caption naming the chart; saved
+# under a name typed without a folder, the same chart lands beside it, as the dialog
+# starts in the open chart's folder.
 start_program "$E2E_TMP/case.zfchart"
 expect_eq "age opened from the command line" "$(age_shown)" "53.32"
-save_chart "$E2E_TMP/again"
+expect_eq "caption of the opened chart" "$(caption)" "case.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"
+save_chart again "$E2E_TMP/again.zfchart"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
-echo "ok - opened from the command line, every cell as saved"
+wait_until 10 caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+    fail "the caption after saving as again.zfchart is '$(caption)'"
+echo "ok - opened from the command line, every cell as saved, saved beside it as again.zfchart"
+
+# A mark is shown in the caption; Ctrl+S saves it to the open chart without a dialog.
+ctrl_s_saves_the_open_chart again.zfchart caption-unsaved.png
+ctrl_n_starts_anew "$start_caption"
 keys alt+x
 expect_exit_zero
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Saving over a file the expert already has, and onto a disk that is full, through Qt's
-# own file dialogs: the chart with Ctrl+S and the page from the preview, under Cyrillic
+# own file dialogs: the chart with "Сохранить карту как…" (Ctrl+Shift+S) and the page from the preview, under Cyrillic
 # names typed without their extension (and with it). The program asks once, about the
 # name it really writes; "Нет" (Return, Esc) leaves the file untouched and "Да" replaces
 # it. On a full disk it says so, keeps the old file byte for byte, leaves no half-written
@@ -103,12 +103,18 @@ leave_file_dialog() {
     esac
 }
 
-# Ctrl+S in the window, the name typed into the dialog, Return; the dialog is gone after.
+# The key that always asks for a name: "Сохранить карту как…" in the main window
+# (whose Ctrl+S saves an open chart without a dialog), Ctrl+S in the preview.
+save_key() {
+    if [ "$1" = "$WINDOW" ]; then echo ctrl+shift+s; else echo ctrl+s; fi
+}
+
+# The save key in the window, the name typed into the dialog, Return; the dialog is gone after.
 FILE_DIALOG=""
 save_as() {
     local owner=$1 caption=$2 name=$3
-    press_until "$owner" ctrl+s dialog_shown "$caption" ||
-        fail "Ctrl+S did not open the dialog \"$caption\"; shown: $(shown_windows)"
+    press_until "$owner" "$(save_key "$owner")" dialog_shown "$caption" ||
+        fail "$(save_key "$owner") did not open the dialog \"$caption\"; shown: $(shown_windows)"
     FILE_DIALOG=$dialog
     wait_until 10 is_active "$FILE_DIALOG" || fail "the dialog \"$caption\" did not get the keyboard"
     type_name "$name"
@@ -155,8 +161,8 @@ answer() {
 # done all that the last answer asked of it, and no further box stands in the way.
 owner_idle() {
     local owner=$1 caption=$2 shown
-    press_until "$owner" ctrl+s dialog_shown "$caption" ||
-        fail "the window does not take Ctrl+S after the answer; shown: $(shown_windows)"
+    press_until "$owner" "$(save_key "$owner")" dialog_shown "$caption" ||
+        fail "the window does not take $(save_key "$owner") after the answer; shown: $(shown_windows)"
     shown=$dialog
     [ -z "$(windows_titled "$TITLE")" ] || fail "a further message box came after the answer"
     wait_until 10 is_active "$shown" || fail "the dialog \"$caption\" did not get the keyboard"

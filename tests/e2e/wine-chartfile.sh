@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The chart kept with the case by the Windows program under Wine: every command marks a
-# tooth, Ctrl+S saves the chart through the Windows file dialog under a typed name, Alt+X
-# ends the program; then the chart is opened from the command line (a Cyrillic file
-# name) and with Ctrl+O after "Да" to the question about an unsaved mark. Each time the
-# age reads as saved (Russian decimal comma), and the chart saved again holds every cell
-# as the first file did.
+# tooth, "Сохранить карту как…" saves the chart through the Windows file dialog under a
+# typed name, Alt+X ends the program; then the chart is opened from the command line (a
+# Cyrillic file name): the caption names it, saving under a bare name puts the copy
+# beside it, the caption marks a change and Ctrl+S saves it without a dialog, and
+# "Новая карта" gives the window back as it starts; last, a chart is opened with Ctrl+O
+# after "Да" to the question about an unsaved mark. Each time the age reads as saved
+# (Russian decimal comma), and the chart saved again holds every cell as the first
+# file did.
 source "$(dirname "$0")/x11session.sh"
 source "$(dirname "$0")/winesession.sh"
 QUARNELIS=$1
@@ -13,15 +16,17 @@ start_wine
 
 # Wine hands the keyboard back to the window it chooses: the main window is activated
 # after every dialog.
+# "Сохранить карту как…" with a name typed ($2, a bare name, or the Windows path of $1).
 save_chart() {
     activate "$WINDOW"
-    keys ctrl+s
-    through_dialog "Сохранить карту" "$(winepath -w "$1")"
+    keys ctrl+shift+s
+    through_dialog "Сохранить карту" "${2:-$(winepath -w "$1")}"
     activate "$WINDOW"
     wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 
 start_wine_program 0
+start_caption=$(caption)
 mark_whole_chart
 expect_eq "age of the whole chart" "$(copied_text)" "53,32"
 save_chart "$E2E_TMP/case"
@@ -34,9 +39,15 @@ echo "ok - saved through the Windows file dialog"
 cp "$E2E_TMP/case.zfchart" "$E2E_TMP/дело 7.zfchart"
 start_wine_program 53,32 "$(winepath -w "$E2E_TMP/дело 7.zfchart")"
 echo "ok - age opened from the command line: 53,32"
-save_chart "$E2E_TMP/again"
+expect_eq "caption of the opened chart" "$(caption)" "дело 7.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"
+# A bare name: the dialog starts in the open chart's folder, so the copy lands beside it.
+save_chart "$E2E_TMP/again" again
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
-echo "ok - opened from the command line, every cell as saved"
+wait_until 10 caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+    fail "the caption after saving as again.zfchart is '$(caption)'"
+echo "ok - opened from the command line, every cell as saved, saved beside it as again.zfchart"
+ctrl_s_saves_the_open_chart again.zfchart wine-caption-unsaved.png
+ctrl_n_starts_anew "$start_caption"
 keys alt+x
 expect_exit_zero
 

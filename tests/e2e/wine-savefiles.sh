@@ -49,14 +49,14 @@ answer() {
     wait_until 30 box_gone || fail "the message box is still shown after $*"
 }
 
-# Ctrl+S in a window, the name typed into the Windows dialog without its extension.
+# The save dialog of a window, the name typed into it without its extension.
 save_as() {
     local owner=$1 caption=$2 name=$3
     if [ "$owner" = "$PREVIEW" ]; then
         press_in_preview_until ctrl+s dialog_shown "$caption" || fail "Ctrl+S in the preview opened no dialog"
     else
         activate "$owner"
-        keys ctrl+s
+        keys ctrl+shift+s               # "Сохранить карту как…": always the dialog
     fi
     through_dialog "$caption" "$(winepath -w "$name")"
 }

@@ -44,6 +44,8 @@ through_dialog() {
     local title=$1 name=$2
     wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
     wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
+    # A name the dialog offers (the open chart's) is selected first, so the typed one replaces it.
+    keys End shift+Home
     xdotool type --delay 5 "$name"
     return_until dialog_gone || fail "the dialog \"$title\" did not close"
 }

@@ -464,3 +464,39 @@ save_page_as() {
     return_until dialog_gone "Сохранить страницу" || fail "the save dialog did not close"
 }
 
+# The main window's caption.
+caption() {
+    xdotool getwindowname "$WINDOW"
+}
+caption_is() {
+    [ "$(caption)" = "$1" ]
+}
+
+# With the chart file $E2E_TMP/$1 open and its chart saved (the whole chart of
+# mark_whole_chart): a mark, F9 on the first tooth, is shown in the caption, and Ctrl+S
+# saves it to that file without a dialog. With E2E_KEEP set, the screen with the marked
+# caption is kept in the picture named $2.
+ctrl_s_saves_the_open_chart() {
+    local name=$1 shot=$2
+    keys F9
+    wait_until 10 caption_is "$name* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+        fail "the caption with an unsaved mark is '$(caption)'"
+    [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/$shot"
+    keys ctrl+s
+    wait_until 30 caption_is "$name — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+        fail "Ctrl+S did not save the open chart: the caption is '$(caption)'"
+    window_manager_caught_up
+    dialog_shown "Сохранить карту" && fail "Ctrl+S on an open chart showed the save dialog"
+    [ "$(chart_cells "$E2E_TMP/$name" | head -n1)" = "11 [Кр] [Пб] [К]" ] ||
+        fail "Ctrl+S did not write the mark: $(chart_cells "$E2E_TMP/$name" | head -n1)"
+    echo "ok - Ctrl+S saved the mark to $name without a dialog"
+}
+
+# "Новая карта" with nothing unsaved: no question, and the window as it starts, with the
+# caption $1 it had then and the age 0.
+ctrl_n_starts_anew() {
+    keys ctrl+n
+    wait_until 10 caption_is "$1" || fail "the caption after Ctrl+N is '$(caption)', not '$1'"
+    wait_until 30 age_field_reads 0 || fail "the age of a new chart reads '$(copied_text)', not 0"
+    echo "ok - Ctrl+N: the caption and the age as at start"
+}

@@ -203,7 +203,7 @@ private slots:
         const printout::PageFileResult result = printout::loadPageFile(bytes);
         QCOMPARE(result.error, error);
         QVERIFY(result.pages.isEmpty());
-        QVERIFY(!printout::pageFileErrorMessage(error).isEmpty());
+        QVERIFY(printout::pageFileErrorMessage(error, QStringLiteral("p.qrp")).contains(QStringLiteral("«p.qrp»")));
     }
 
     void messagesDiffer()
@@ -212,7 +212,7 @@ private slots:
         for (PageFileError e : {PageFileError::TooLarge, PageFileError::NotAPageFile, PageFileError::UnsupportedVersion,
                                 PageFileError::Truncated, PageFileError::ChecksumMismatch, PageFileError::BadValue,
                                 PageFileError::TrailingData})
-            seen.insert(printout::pageFileErrorMessage(e));
+            seen.insert(printout::pageFileErrorMessage(e, QStringLiteral("p.qrp")));
         QCOMPARE(seen.size(), 7);
         QVERIFY(!seen.contains(QString()));
     }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "autosizelabel.h"
 #include "chartfile.h"
@@ -37,6 +38,7 @@ private:
     QStringList questions;
     bool answer = false;
     QList<bool> dialogs; // true for a save dialog
+    QStringList dialogStarts; // where each dialog would have started
     QString chosenName;
     QStringList messages;
 
@@ -67,7 +69,7 @@ private:
     void saveAs(const QString &name)
     {
         chosenName = name;
-        press(Qt::Key_S, Qt::ControlModifier);
+        press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     }
     void openFrom(const QString &name)
     {
@@ -122,12 +124,14 @@ private slots:
             messages.append(caption + u'|' + text);
             return true;
         });
-        SaveDialogHook::set([this](const QString &) {
+        SaveDialogHook::set([this](const QString &, const QString &start) {
             dialogs.append(true);
+            dialogStarts.append(start);
             return SaveName{chosenName, 0};
         });
-        OpenDialogHook::set([this](const QString &) {
+        OpenDialogHook::set([this](const QString &, const QString &start) {
             dialogs.append(false);
+            dialogStarts.append(start);
             return chosenName;
         });
     }
@@ -144,6 +148,7 @@ private slots:
     {
         questions.clear();
         dialogs.clear();
+        dialogStarts.clear();
         messages.clear();
         answer = false;
         chosenName.clear();
@@ -280,6 +285,134 @@ private slots:
         QVERIFY(window->hasUnsavedEntries());
     }
 
+    // The caption as the desktop shows it, the mark of unsaved changes put in or left out.
+    QString shownCaption() const { return window->windowHandle()->title(); }
+
+    // The caption names the chart file the window shows, and marks it while it has
+    // changes not saved; Ctrl+S then saves to it without a dialog. With no file, the
+    // caption is the window's own, as it starts.
+    void captionFollowsTheChartFile()
+    {
+        const QString designCaption = window->windowTitle();
+        QCOMPARE(designCaption.trimmed(), u16(u"ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+        QCOMPARE(shownCaption(), designCaption);
+        mark(5, u"К");
+        QCOMPARE(shownCaption(), designCaption);
+
+        saveAs(path("named"));
+        const QString saved = u16(u"named.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА");
+        const QString unsaved = u16(u"named.zfchart* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА");
+        QCOMPARE(shownCaption(), saved);
+        QCOMPARE(window->chartFileName(), path("named.zfchart"));
+
+        // A mark set and taken off again changes nothing; typing does, until typed back.
+        mark(6, u"A");
+        QCOMPARE(shownCaption(), unsaved);
+        mark(6, u"A");
+        QCOMPARE(shownCaption(), saved);
+        window->expertBox()->setEditText(QStringLiteral("Орлов Д.К."));
+        QCOMPARE(shownCaption(), unsaved);
+
+        // Ctrl+S writes the open chart without asking.
+        window->ageField()->setText(QStringLiteral("около 40"));
+        dialogs.clear();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs, QList<bool>{});
+        QCOMPARE(messages, QStringList());
+        QVERIFY(readChartFile(path("named.zfchart")).record == window->currentChart());
+        QCOMPARE(shownCaption(), saved);
+
+        // A chart opened from a file is named the same way; a "[*]" in its name is the name's own.
+        const QString odd = path("a[*]b.zfchart");
+        QCOMPARE(writeChartFile(odd, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+        openFrom(odd);
+        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+        mark(6, u"A");
+        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+
+        // A file that could not be opened leaves the caption to the chart still shown.
+        answer = true;
+        openFrom(path("no-such.zfchart"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(window->chartFileName(), odd);
+        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+    }
+
+    // "Новая карта" (Ctrl+N) puts back the window as it starts: no marks, the age "0",
+    // the first expert, the first tooth, the window's own caption; it asks first exactly
+    // when something entered would be lost, and "Нет" keeps everything.
+    void newChart()
+    {
+        const ChartRecord start = window->currentChart();
+        QCOMPARE(start.age, QStringLiteral("0"));
+        QCOMPARE(start.expert, window->expertBox()->itemText(0));
+        const QString designCaption = window->windowTitle();
+
+        const QString file = path("new.zfchart");
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+        openFrom(file);
+        mark(9, u"Пл");
+        press(Qt::Key_Tab);
+        const ChartRecord marked = window->currentChart();
+
+        answer = false;
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(u16(u"Начать новую карту")), qPrintable(questions[0]));
+        QVERIFY(window->currentChart() == marked);
+        QCOMPARE(window->chartFileName(), file);
+
+        answer = true;
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY(window->currentChart() == start);
+        QCOMPARE(window->expertBox()->currentIndex(), 0);
+        QCOMPARE(window->currentTooth(), 0);
+        QCOMPARE(QApplication::focusWidget(), toothButton(0));
+        QCOMPARE(window->chartFileName(), QString());
+        QCOMPARE(window->windowTitle(), designCaption);
+        QCOMPARE(shownCaption(), designCaption);
+        QVERIFY(!window->hasUnsavedEntries());
+
+        // Nothing entered since: no question. Ctrl+S then asks for a name again.
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 2);
+        dialogs.clear();
+        chosenName.clear();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(dialogs, QList<bool>{true});
+    }
+
+    // The dialogs start in the open chart's folder, and saving under another name offers
+    // the open chart's; with no chart file, where the system starts them.
+    void dialogsStartAtTheOpenChart()
+    {
+        QVERIFY(QDir(dir.path()).mkpath(u16(u"дела/2026")));
+        const QString folder = dir.filePath(u16(u"дела/2026"));
+        const QString file = dir.filePath(u16(u"дела/2026/череп 7.zfchart"));
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+
+        chosenName.clear();
+        press(Qt::Key_O, Qt::ControlModifier);
+        saveAs({});
+        QCOMPARE(dialogStarts, (QStringList{QString(), QString()}));
+
+        dialogStarts.clear();
+        openFrom(file);
+        chosenName.clear();
+        press(Qt::Key_O, Qt::ControlModifier);
+        saveAs({});
+        QCOMPARE(dialogStarts, (QStringList{QString(), folder, file}));
+
+        // Saved under another name, that one is the open chart.
+        dialogStarts.clear();
+        const QString other = dir.filePath(u16(u"другое"));
+        saveAs(other);
+        QCOMPARE(window->chartFileName(), other + QLatin1StringView(ChartFileSuffix));
+        saveAs({});
+        QCOMPARE(dialogStarts, (QStringList{file, other + QLatin1StringView(ChartFileSuffix)}));
+    }
+
     // A cancelled dialog does nothing.
     void cancelledDialogs()
     {
@@ -304,7 +437,7 @@ private slots:
         ChartRecord cyrillicK;
         cyrillicK.cells[cellIndex(7, StatusRow)] = u16(u"Кс");
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        QTest::newRow("not JSON") << QByteArray("{") << "JSON";
+        QTest::newRow("not JSON") << QByteArray("{") << u16(u"не является картой зубной формулы");
         QTest::newRow("code in the wrong row") << chartFileBytes(wrongRow, now) << u16(u"строка «пломба»");
         QTest::newRow("grey crown with Cyrillic К") << chartFileBytes(cyrillicK, now) << u16(u"такой отметки нет");
         QTest::newRow("newer version")

@@ -466,10 +466,11 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("shortcuts");
         QTest::newRow("file") << "fileMenu" << u16(u"&Файл")
-                              << QStringList{"actionOpenChart", "actionSaveChart", "actionPrint", "actionExit"}
-                              << QStringList{u16(u"&Открыть карту…"), u16(u"&Сохранить карту…"), u16(u"&Печать…"),
-                                             u16(u"&Выход")}
-                              << QStringList{"Ctrl+O", "Ctrl+S", "Ctrl+P", "Alt+X"};
+                              << QStringList{"actionNewChart", "actionOpenChart", "actionSaveChart",
+                                             "actionSaveChartAs", "actionPrint", "actionExit"}
+                              << QStringList{u16(u"&Новая карта"), u16(u"&Открыть карту…"), u16(u"&Сохранить карту"),
+                                             u16(u"Сохранить карту &как…"), u16(u"&Печать…"), u16(u"&Выход")}
+                              << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Alt+X"};
         QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",

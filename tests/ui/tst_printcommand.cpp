@@ -372,8 +372,8 @@ private slots:
         const QString pageFile = work.filePath(QStringLiteral("plain.qrp"));
         QCOMPARE(printout::writePageFile(pageFile, {printout::PreparedPage{QSizeF(215.9, 279.4), {}}}), QString());
         QStringList saveNames{pdfName, work.filePath(QStringLiteral("plain.pdf"))};
-        SaveDialogHook::set([&](const QString &) { return SaveName{saveNames.value(0), 0}; });
-        OpenDialogHook::set([&](const QString &) { return pageFile; });
+        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{saveNames.value(0), 0}; });
+        OpenDialogHook::set([&](const QString &, const QString &) { return pageFile; });
         QString shownInPreview, shownAfterLoading;
         bool statusBarNamesIt = false;
         bool savedAfterGoingBack = true;
@@ -444,7 +444,7 @@ private slots:
                 messages.append(text);
             return true;
         });
-        SaveDialogHook::set([&](const QString &) { return SaveName{typed, int(format)}; });
+        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{typed, int(format)}; });
         QString error;
         onPreview = [&](ReportPreview *preview) {
             const QList<printout::PreparedPage> pages = preview->pages();
@@ -523,7 +523,7 @@ private slots:
             {work.filePath(QStringLiteral("typed.TXT")), Format::Pdf, work.filePath(QStringLiteral("typed.TXT")), {}},
         };
         qsizetype next = 0;
-        SaveDialogHook::set([&](const QString &) {
+        SaveDialogHook::set([&](const QString &, const QString &) {
             const Case &c = cases[next++];
             return SaveName{c.typed, int(c.chosen)};
         });
@@ -860,8 +860,8 @@ private slots:
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
         const auto nextName = [&names] { return names.isEmpty() ? QString() : names.takeFirst(); };
-        SaveDialogHook::set([&](const QString &) { return SaveName{nextName(), 0}; });
-        OpenDialogHook::set([&](const QString &) { return nextName(); });
+        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{nextName(), 0}; });
+        OpenDialogHook::set([&](const QString &, const QString &) { return nextName(); });
         onPreview = [&](ReportPreview *preview) {
             const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
@@ -910,10 +910,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
-        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << printout::pageFileErrorMessage(printout::PageFileError::NotAPageFile);
+        // The message names the file, as the person chose it.
+        const QString name = QDir::toNativeSeparators(work.filePath(QStringLiteral("broken.qrp")));
+        const QString notAPage = u16(u"Файл «%1» не является файлом страницы.").arg(name);
+        QTest::newRow("empty") << QByteArray() << notAPage;
+        QTest::newRow("a PDF") << QByteArray("%PDF-1.4\n") << notAPage;
         QTest::newRow("oversized") << QByteArray(printout::PageFileMaxSize + 1, 'x')
-                                   << printout::pageFileErrorMessage(printout::PageFileError::TooLarge);
+                                   << u16(u"Файл «%1» слишком велик для файла страницы.").arg(name);
     }
 
     void brokenPageFileChangesNothing()
