@@ -7,6 +7,30 @@
 #include <QShortcut>
 
 
+namespace {
+// Every box of the program: modal over the whole program, its text selectable and copied.
+QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
+                                    QMessageBox::StandardButton onEscape)
+{
+    QMessageBox box(icon, applicationTitle(), text, buttons, parent ? parent : QApplication::activeWindow());
+    box.setDefaultButton(byDefault);
+    if (onEscape != QMessageBox::NoButton)
+        box.setEscapeButton(onEscape);
+    // A message can be pasted into a note about the problem: selected with the mouse, or
+    // copied whole with Ctrl+C. On Windows the box itself copies caption, text and
+    // buttons, as Windows' own boxes do; elsewhere the text is copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+#ifndef Q_OS_WIN
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+#endif
+    // No other window takes input while it is open, as with the boxes of the system.
+    box.setWindowModality(Qt::ApplicationModal);
+    return QMessageBox::StandardButton(box.exec());
+}
+} // namespace
+
 bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
 {
     const QString shown = kind == MessageBoxKind::Question ? text : messageBoxText(text);
@@ -16,6 +40,7 @@ bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
     QMessageBox::Icon icon = QMessageBox::Warning;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton byDefault = QMessageBox::Ok;
+    QMessageBox::StandardButton onEscape = QMessageBox::NoButton;
     switch (kind) {
     case MessageBoxKind::Error:
         icon = QMessageBox::Critical;
@@ -29,24 +54,26 @@ bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
         byDefault = QMessageBox::No;
+        onEscape = QMessageBox::No;
         break;
     }
-    QMessageBox box(icon, applicationTitle(), shown, buttons, parent ? parent : QApplication::activeWindow());
-    box.setDefaultButton(byDefault);
-    if (kind == MessageBoxKind::Question)
-        box.setEscapeButton(QMessageBox::No);
-    // A message can be pasted into a note about the problem: selected with the mouse, or
-    // copied whole with Ctrl+C. On Windows the box itself copies caption, text and
-    // buttons, as Windows' own boxes do; elsewhere the text is copied.
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
-#ifndef Q_OS_WIN
-    auto *copy = new QShortcut(QKeySequence::Copy, &box);
-    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
-#endif
-    // No other window takes input while it is open, as with the boxes of the system.
-    box.setWindowModality(Qt::ApplicationModal);
-    const int answer = box.exec();
+    const QMessageBox::StandardButton answer = execBox(parent, icon, shown, buttons, byDefault, onEscape);
     return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+}
+
+SaveAnswer askToSaveChanges(QWidget *parent, const QString &text)
+{
+    if (const auto &hook = SaveQuestionHook::get())
+        return hook(applicationTitle(), text);
+    switch (execBox(parent, QMessageBox::Question, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QMessageBox::Save, QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
 }
 
 void showErrorBox(const QString &message)

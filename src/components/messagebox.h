@@ -30,3 +30,13 @@ bool askQuestion(QWidget *parent, const QString &text);
 // them) and returns the answer.
 using MessageBoxHook =
     TestHook<struct MessageBoxTag, bool(MessageBoxKind kind, const QString &caption, const QString &text)>;
+
+// The answers to "save the changes before the window closes?".
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// Asks it with the standard buttons Save (the default), Discard and Cancel (also Esc),
+// named in the language of Qt's own buttons; captioned and copied as every box is.
+SaveAnswer askToSaveChanges(QWidget *parent, const QString &text);
+
+// Stands in for that question: receives its caption and text and returns the answer.
+using SaveQuestionHook = TestHook<struct SaveQuestionTag, SaveAnswer(const QString &caption, const QString &text)>;

@@ -15,6 +15,7 @@
 #include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "messagebox.h"
+#include "filestore.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
 #include "reportlabel.h"
@@ -309,7 +310,23 @@ void ChartWindow::openPrintPreview()
 
 void ChartWindow::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program without a question.
+    // A chart of no file ends with the program without a question, as it always has. A
+    // chart kept in a file is the expert's document: its changes are not dropped unasked.
+    if (!m_chartFileName.isEmpty() && hasUnsavedEntries()) {
+        const QString question = QStringLiteral("В карте %1 есть изменения, которые не сохранены. Сохранить их?")
+                                     .arg(files::quotedFileName(QFileInfo(m_chartFileName).fileName()));
+        switch (askToSaveChanges(this, question)) {
+        case SaveAnswer::Save:
+            if (writeChartFile(m_chartFileName))
+                break;
+            [[fallthrough]]; // not saved: the window stays, with the message shown
+        case SaveAnswer::Cancel:
+            event->ignore();
+            return;
+        case SaveAnswer::Discard:
+            break;
+        }
+    }
     event->accept();
     emit closed();
 }

@@ -68,5 +68,8 @@ echo "ok - age opened with Ctrl+O: 53,32"
 save_chart "$E2E_TMP/third"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"
 echo "ok - opened with Ctrl+O, every cell as saved"
-keys alt+x
-expect_exit_zero
+# A change to the open chart file is not dropped unasked.
+keys F9                                 # the first tooth's status: Кр
+alt_x_asks_to_save third.zfchart
+[ "$(chart_cells "$E2E_TMP/third.zfchart" | head -n1)" = "11 [Кр] [Пб] [К]" ] ||
+    fail "Return to the question did not save the mark: $(chart_cells "$E2E_TMP/third.zfchart" | head -n1)"

@@ -121,6 +121,10 @@ full_drive "$WINDOW" "Сохранить карту" "$FULL/case2.zfchart" \
 full_drive "$PREVIEW" "Сохранить страницу" "$FULL/act.pdf" \
     "Страница не сохранена в файл «$(winepath -w "$FULL/act.pdf")»: на диске нет свободного места; прежний файл не изменён."
 
-activate "$WINDOW"
-keys alt+x
+# The open chart, case1.zfchart, still has F2 not saved: Alt+X asks, and the second
+# button, Discard, ends the program with the file as it was.
+keep "$E2E_TMP/case1.zfchart"
+save_question case1.zfchart
+keys Tab Return
 expect_exit_zero
+expect_kept "$E2E_TMP/case1.zfchart" "not saved at the end"

@@ -500,3 +500,22 @@ ctrl_n_starts_anew() {
     wait_until 30 age_field_reads 0 || fail "the age of a new chart reads '$(copied_text)', not 0"
     echo "ok - Ctrl+N: the caption and the age as at start"
 }
+
+# Alt+X over a change not saved in the open chart file $1 asks whether to save it: Esc
+# keeps the window (which then asks again), Return saves the change and ends the program.
+save_question() {
+    activate "$WINDOW"
+    keys "alt+$KEY_X"
+    wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "Alt+X over a change not saved in $1 asked nothing"
+    wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"
+}
+alt_x_asks_to_save() {
+    save_question "$1"
+    keys Escape
+    wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "Esc did not close the question"
+    caption_is "$1* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" || fail "after Esc the caption is '$(caption)'"
+    save_question "$1"
+    keys Return
+    expect_exit_zero
+    echo "ok - Alt+X over a change not saved: Esc kept the window, Return saved it and ended"
+}

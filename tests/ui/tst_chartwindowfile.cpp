@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -411,6 +412,71 @@ private slots:
         QCOMPARE(window->chartFileName(), other + QLatin1StringView(ChartFileSuffix));
         saveAs({});
         QCOMPARE(dialogStarts, (QStringList{file, other + QLatin1StringView(ChartFileSuffix)}));
+    }
+
+    // Closing: a chart of no file goes without a question, as ever; a chart file's
+    // changes are saved, dropped or kept open as the person answers; a save that fails
+    // keeps the window open with its message.
+    void closing_data()
+    {
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("answer"); // SaveAnswer
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved"); // the file no longer holds the chart it was made with
+        const int save = int(SaveAnswer::Save), discard = int(SaveAnswer::Discard), cancel = int(SaveAnswer::Cancel);
+        QTest::newRow("marks, no chart file") << false << true << save << true << false << true << false;
+        QTest::newRow("chart file, nothing changed") << true << false << save << true << false << true << false;
+        QTest::newRow("changed, saved") << true << true << save << true << true << true << true;
+        QTest::newRow("changed, not saved") << true << true << discard << true << true << true << false;
+        QTest::newRow("changed, cancelled") << true << true << cancel << true << true << false << false;
+        QTest::newRow("changed, the save fails") << true << true << save << false << true << false << false;
+    }
+
+    void closing()
+    {
+        QFETCH(bool, fromFile);
+        QFETCH(bool, changed);
+        QFETCH(int, answer);
+        QFETCH(bool, writable);
+        QFETCH(bool, asked);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("closing")));
+        const QString file = path("closing/case.zfchart");
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+        if (fromFile)
+            openFrom(file);
+        if (changed)
+            mark(12, u"Ск");
+        if (!writable) {
+            // Where the folder was there is a file now: nothing can be written into it.
+            QVERIFY(QDir(path("closing")).removeRecursively());
+            writeFile(path("closing"), "not a folder");
+        }
+        QStringList asks;
+        SaveQuestionHook::set([&](const QString &caption, const QString &text) {
+            asks.append(caption + u'|' + text);
+            return SaveAnswer(answer);
+        });
+        const ChartRecord shown = window->currentChart();
+        QSignalSpy closed(window.get(), &ChartWindow::closed);
+        const bool accepted = window->close();
+        SaveQuestionHook::set({});
+
+        QCOMPARE(asks.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(asks[0], u16(u"ЗУБНАЯ ФОРМУЛА|В карте «case.zfchart» есть изменения, которые не сохранены. "
+                                  u"Сохранить их?"));
+        QCOMPARE(accepted, closes);
+        QCOMPARE(closed.size(), closes ? 1 : 0);
+        QCOMPARE(messages.size(), writable ? 0 : 1);
+        if (writable)
+            QCOMPARE(readChartFile(file).record == shown && shown != fullChart(), saved);
+        if (!closes)
+            QVERIFY(window->currentChart() == shown);
     }
 
     // A cancelled dialog does nothing.
