@@ -10,14 +10,13 @@ FileType chartFileType()
     return {QStringLiteral("Карты зубной формулы"), QLatin1StringView(chart::ChartFileSuffix)};
 }
 
-// The folder a dialog of chart files starts in, or the file it offers; nothing (the
-// system's choice) without an open chart.
-QString chartDialogStart(const QString &openChart, bool offerName)
+// The folder a dialog of chart files starts in: the open chart's, or nothing (the
+// system's choice) without one. Only the folder: a save dialog that offered the chart's
+// own name would, under Wine, show a Cyrillic name in its edit field, which brings Wine
+// down; and a new name is what saving under another name is for.
+QString chartDialogStart(const QString &openChart)
 {
-    if (openChart.isEmpty())
-        return {};
-    const QFileInfo file(openChart);
-    return offerName ? file.absoluteFilePath() : file.absolutePath();
+    return openChart.isEmpty() ? QString() : QFileInfo(openChart).absolutePath();
 }
 } // namespace
 
@@ -34,12 +33,12 @@ QString chooseChartToOpen(QWidget *parent, const QString &openChart)
 {
     return chooseFileToOpen(parent, QStringLiteral("Открыть карту"),
                             chartFileType().filter() + QStringLiteral(";;Все файлы (*)"),
-                            chartDialogStart(openChart, false));
+                            chartDialogStart(openChart));
 }
 
 QString chooseChartToSave(QWidget *parent, const QString &openChart)
 {
     return chooseFileToSave(parent, QStringLiteral("Сохранить карту"), {chartFileType()},
-                            chartDialogStart(openChart, true))
+                            chartDialogStart(openChart))
         .fileName;
 }

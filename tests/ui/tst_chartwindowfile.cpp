@@ -323,20 +323,27 @@ private slots:
         QVERIFY(readChartFile(path("named.zfchart")).record == window->currentChart());
         QCOMPARE(shownCaption(), saved);
 
-        // A chart opened from a file is named the same way; a "[*]" in its name is the name's own.
+        // A chart opened from a file is named the same way; a "[*]" in its name is the name's
+        // own (Windows allows no "*" in a name: a "[" and "]" are all it can have there).
+#ifdef Q_OS_WIN
+        const QString odd = path("a[]b.zfchart");
+        const QString oddShown = QStringLiteral("a[]b.zfchart");
+#else
         const QString odd = path("a[*]b.zfchart");
+        const QString oddShown = QStringLiteral("a[*]b.zfchart");
+#endif
         QCOMPARE(writeChartFile(odd, fullChart(), QDateTime::currentDateTimeUtc()), QString());
         openFrom(odd);
-        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+        QCOMPARE(shownCaption(), oddShown + u16(u" — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
         mark(6, u"A");
-        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+        QCOMPARE(shownCaption(), oddShown + u16(u"* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
 
         // A file that could not be opened leaves the caption to the chart still shown.
         answer = true;
         openFrom(path("no-such.zfchart"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(window->chartFileName(), odd);
-        QCOMPARE(shownCaption(), u16(u"a[*]b.zfchart* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
+        QCOMPARE(shownCaption(), oddShown + u16(u"* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"));
     }
 
     // "Новая карта" (Ctrl+N) puts back the window as it starts: no marks, the age "0",
@@ -384,8 +391,8 @@ private slots:
         QCOMPARE(dialogs, QList<bool>{true});
     }
 
-    // The dialogs start in the open chart's folder, and saving under another name offers
-    // the open chart's; with no chart file, where the system starts them.
+    // The dialogs start in the open chart's folder; with no chart file, where the system
+    // starts them.
     void dialogsStartAtTheOpenChart()
     {
         QVERIFY(QDir(dir.path()).mkpath(u16(u"дела/2026")));
@@ -403,15 +410,15 @@ private slots:
         chosenName.clear();
         press(Qt::Key_O, Qt::ControlModifier);
         saveAs({});
-        QCOMPARE(dialogStarts, (QStringList{QString(), folder, file}));
+        QCOMPARE(dialogStarts, (QStringList{QString(), folder, folder}));
 
         // Saved under another name, that one is the open chart.
         dialogStarts.clear();
         const QString other = dir.filePath(u16(u"другое"));
         saveAs(other);
         QCOMPARE(window->chartFileName(), other + QLatin1StringView(ChartFileSuffix));
-        saveAs({});
-        QCOMPARE(dialogStarts, (QStringList{file, other + QLatin1StringView(ChartFileSuffix)}));
+        openFrom({});
+        QCOMPARE(dialogStarts, (QStringList{folder, dir.path()}));
     }
 
     // Closing: a chart of no file goes without a question, as ever; a chart file's
