@@ -988,11 +988,13 @@ private slots:
     }
 
     // The paper chosen in the printer set-up is the paper of the page shown, printed and
-    // saved as PDF; choosing Letter again gives back the page as laid out, to the digit.
+    // saved as PDF; a page file loaded meanwhile goes on it too; choosing Letter again
+    // gives back the page as laid out, to the digit.
     void chosenPaperShownPrintedAndSaved()
     {
         const QString printed = work.filePath(QStringLiteral("printed-on-a4.pdf"));
         const QString saved = work.filePath(QStringLiteral("saved-on-a4.pdf"));
+        const QString pageFile = work.filePath(QStringLiteral("laid-out-on-letter.qrp"));
         QPageSize paper(QPageSize::A4);
         ReportPreview::PrinterSetupHook::set([&](printout::PrinterSettings &settings) {
             settings.outputFileName = printed;
@@ -1004,8 +1006,11 @@ private slots:
         QList<printout::PreparedPage> backOnLetter;
         onPreview = [&](ReportPreview *preview) {
             asLaidOut = preview->pages();
+            QCOMPARE(preview->saveAs(pageFile, ReportPreview::SaveFormat::PageFile), QString());
             QCOMPARE(preview->printerSetup(), QString());
             onA4 = preview->pages();
+            QCOMPARE(preview->loadFrom(pageFile), QString());
+            QCOMPARE(preview->pages(), onA4);
             QCOMPARE(preview->print(), QString());
             QCOMPARE(preview->saveAs(saved, ReportPreview::SaveFormat::Pdf), QString());
             paper = QPageSize(QPageSize::Letter);
