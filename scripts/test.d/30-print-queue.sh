@@ -41,10 +41,9 @@ out_dirs=("$HOME/PDF" /var/spool/cups-pdf)
 marker=$(mktemp)
 trap 'rm -f "$marker"; cleanup' EXIT
 
-margin_mm=10
+source "$ROOT/tests/e2e/printedpage.sh"
 
-# Prints with the paper named ("" for none chosen) and checks the queue's PDF: one page
-# of the expected size (in points, as pdfinfo gives it) with its words and ink inside the margins.
+# Prints with the paper named ("" for none chosen) and checks the queue's PDF.
 print_and_check() {
     local paper=$1 expected=$2 label=${1:-none}
     local log="$BUILD_DIR/print-queue-$label.log" png="$BUILD_DIR/print-queue-$label"
@@ -72,45 +71,14 @@ print_and_check() {
         echo "print queue ($label): FAILED, the queue wrote no PDF"
         return 1
     fi
-
-    local info pages size
-    info=$(pdfinfo "$pdf")
-    pages=$(awk '/^Pages:/ {print $2}' <<<"$info")
-    size=$(awk -F: '/^Page size:/ {print $2}' <<<"$info" | xargs)
-    if [ "$pages" != 1 ] || [[ "$size" != "$expected"* ]]; then
-        rm -f "$pdf"
-        echo "print queue ($label): FAILED, the queue wrote $pages page(s) of $size, not one of $expected"
-        return 1
-    fi
-
-    # The words, where the queue's fonts still give them, and the ink of the page drawn
-    # at 96 dpi: both keep the margin (half a millimetre given for the drawing's pixels).
-    local words outside
-    words=$(pdftotext -bbox "$pdf" - 2>/dev/null | grep -c '<word ' || true)
-    outside=$(pdftotext -bbox "$pdf" - 2>/dev/null | awk -v m="$margin_mm" '
-        /<page / { match($0, /width="[0-9.]+"/); w = substr($0, RSTART + 7, RLENGTH - 8) * 25.4 / 72
-                   match($0, /height="[0-9.]+"/); h = substr($0, RSTART + 8, RLENGTH - 9) * 25.4 / 72 }
-        /<word / { n = split($0, f, "\""); x0 = f[2] * 25.4 / 72; y0 = f[4] * 25.4 / 72
-                   x1 = f[6] * 25.4 / 72; y1 = f[8] * 25.4 / 72
-                   if (x0 < m || y0 < m || x1 > w - m || y1 > h - m) print }')
-    pdftoppm -r 96 -png -singlefile "$pdf" "$png"
+    local problem
+    problem=$(printed_page_problem "$pdf" "$expected" "$png")
     rm -f "$pdf"
-    if [ -n "$outside" ]; then
-        echo "$outside" | head -n 10
-        echo "print queue ($label): FAILED, words closer to the edge than $margin_mm mm"
+    if [ -n "$problem" ]; then
+        echo "print queue ($label): FAILED, $problem"
         return 1
     fi
-    local ink
-    ink=$(convert "$png.png" -colorspace Gray -threshold 90% -negate -format '%@ %w %h' info:)
-    if ! awk -v m="$margin_mm" '{
-            split($1, g, /[x+]/); dpmm = 96 / 25.4; edge = (m - 0.5) * dpmm
-            if (g[1] < 100 || g[2] < 100) exit 1 # nothing drawn
-            if (g[3] < edge || g[4] < edge || g[3] + g[1] > $2 - edge || g[4] + g[2] > $3 - edge) exit 1
-        }' <<<"$ink"; then
-        echo "print queue ($label): FAILED, the ink (${ink% * *} of ${ink#* }) stands closer to the edge than $margin_mm mm"
-        return 1
-    fi
-    echo "print queue ($label): passed (one page of $size through CUPS queue $queue, $words words and the ink inside the margins, $png.png)"
+    echo "print queue ($label): passed (one page of $expected through CUPS queue $queue, every word and the ink inside the margins, $png.png)"
 }
 
 failed=0
