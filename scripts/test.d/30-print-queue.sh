@@ -7,7 +7,7 @@
 # that paper with every word of the form, and everything drawn, inside the 10 mm margins.
 # The PNG of each printed page is kept in the build folder (print-queue-<paper>.png).
 source "$(dirname "$0")/../common.sh"
-ensure_packages "$ROOT/scripts/deps/print.txt"
+ensure_packages "$ROOT/scripts/deps/print.txt" "$ROOT/scripts/deps/test.txt"
 
 # A queue of this run's own: another checkout may be running this stage beside it.
 queue=QuarnelisPDF-$$
@@ -85,4 +85,17 @@ failed=0
 print_and_check "" "612 x 792 pts" || failed=1
 print_and_check A4 "595 x 842 pts" || failed=1
 print_and_check Letter "612 x 792 pts" || failed=1
+
+# The program itself, as an expert prints: Letter until the printer set-up is accepted,
+# then the printer's A4.
+session_log="$BUILD_DIR/print-paper-session.log"
+mkdir -p "$BUILD_DIR/print-paper"
+if LC_ALL=C.UTF-8 XDG_CONFIG_DIRS=/nonexistent-quarnelis-test E2E_KEEP="$BUILD_DIR/print-paper" \
+    bash "$ROOT/tests/e2e/printpaper.sh" "$BUILD_DIR/src/quarnelis" >"$session_log" 2>&1; then
+    echo "print queue (the program's printer set-up): passed (pages in $BUILD_DIR/print-paper)"
+else
+    cat "$session_log"
+    echo "print queue (the program's printer set-up): FAILED"
+    failed=1
+fi
 exit $failed
