@@ -6,6 +6,8 @@
 # goes out on Letter, with A4 or Letter chosen on that paper. Each print is one page of
 # that paper with every word of the form, and everything drawn, inside the 10 mm margins.
 # The PNG of each printed page is kept in the build folder (print-queue-<paper>.png).
+# Then the program itself prints on that queue through its real printer set-up
+# (tests/e2e/printpaper.sh).
 source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/print.txt" "$ROOT/scripts/deps/test.txt"
 
