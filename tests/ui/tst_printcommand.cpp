@@ -988,8 +988,8 @@ private slots:
     }
 
     // The paper chosen in the printer set-up is the paper of the page shown, printed and
-    // saved as PDF; a page file loaded meanwhile goes on it too; choosing Letter again
-    // gives back the page as laid out, to the digit.
+    // saved as PDF, also in a later preview; a page file loaded meanwhile goes on it too;
+    // choosing Letter again gives back the page as laid out, to the digit.
     void chosenPaperShownPrintedAndSaved()
     {
         const QString printed = work.filePath(QStringLiteral("printed-on-a4.pdf"));
@@ -1013,12 +1013,20 @@ private slots:
             QCOMPARE(preview->pages(), onA4);
             QCOMPARE(preview->print(), QString());
             QCOMPARE(preview->saveAs(saved, ReportPreview::SaveFormat::Pdf), QString());
+            preview->close();
+        };
+        print();
+        // The choice stays with the report: the next preview opens on A4.
+        QList<printout::PreparedPage> nextPreview;
+        onPreview = [&](ReportPreview *preview) {
+            nextPreview = preview->pages();
             paper = QPageSize(QPageSize::Letter);
             QCOMPARE(preview->printerSetup(), QString());
             backOnLetter = preview->pages();
             preview->close();
         };
         print();
+        QCOMPARE(nextPreview, onA4);
         ReportPreview::PrinterSetupHook::set({});
         report->setPrinterSettings({});
         QCOMPARE(messages, QStringList());
