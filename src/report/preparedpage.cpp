@@ -34,6 +34,39 @@ QFont deviceFont(const PageFont &font, const QPaintDevice *device)
 
 } // namespace
 
+Placement placementOnPaper(QSizeF layout, QSizeF paper, double marginMm)
+{
+    const QSizeF layoutRoom = layout.shrunkBy(QMarginsF(marginMm, marginMm, marginMm, marginMm));
+    const QSizeF paperRoom = paper.shrunkBy(QMarginsF(marginMm, marginMm, marginMm, marginMm));
+    if (layoutRoom.isEmpty() || paperRoom.isEmpty()) {
+        const double scale = qMin(1.0, qMin(paper.width() / layout.width(), paper.height() / layout.height()));
+        return {scale, QPointF((paper.width() - layout.width() * scale) / 2, 0)};
+    }
+    const double scale =
+        qMin(1.0, qMin(paperRoom.width() / layoutRoom.width(), paperRoom.height() / layoutRoom.height()));
+    const double across = (paperRoom.width() - layoutRoom.width() * scale) / 2;
+    return {scale, QPointF(marginMm + across - marginMm * scale, marginMm - marginMm * scale)};
+}
+
+PreparedPage placedOnPaper(const PreparedPage &page, QSizeF paper)
+{
+    // A page already on this paper stays as it was prepared, to the last digit.
+    constexpr double SamePaperMm = 0.1;
+    if (qAbs(page.paper.width() - paper.width()) < SamePaperMm
+        && qAbs(page.paper.height() - paper.height()) < SamePaperMm)
+        return page;
+    const Placement placement = placementOnPaper(page.paper, paper);
+    PreparedPage out;
+    out.paper = paper;
+    out.items.reserve(page.items.size());
+    for (PageItem item : page.items) {
+        item.box = QRectF(item.box.topLeft() * placement.scale + placement.offset, item.box.size() * placement.scale);
+        item.font.pointSize *= placement.scale;
+        out.items.append(item);
+    }
+    return out;
+}
+
 void drawPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
 {
     painter.save();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -14,6 +15,9 @@ class QPainter;
 namespace printout {
 
 constexpr double MmPerDesignPixel = 25.4 / 96.0;
+
+// The form's margin on every side: nothing of it stands closer to the paper's edge.
+constexpr double DesignMarginMm = 10;
 
 struct PageFont {
     QString family;
@@ -44,6 +48,25 @@ struct PreparedPage {
 
     friend bool operator==(const PreparedPage &, const PreparedPage &) = default;
 };
+
+// Where a page laid out for one paper goes on another: a point of the layout lands at
+// point * scale + offset (millimetres).
+struct Placement {
+    double scale = 1;
+    QPointF offset;
+
+    friend bool operator==(const Placement &, const Placement &) = default;
+};
+
+// The layout's area inside its margins goes inside the paper's margins: shrunk as much
+// as it must be to fit, never enlarged, centred across and kept at the top margin, where
+// a form is read from. A paper too small to keep the margins takes the whole layout,
+// margins and all, shrunk to the paper.
+Placement placementOnPaper(QSizeF layout, QSizeF paper, double marginMm = DesignMarginMm);
+
+// The page moved onto the paper by placementOnPaper, its fonts scaled with its boxes.
+// A paper of the page's own size leaves it exactly as it is.
+PreparedPage placedOnPaper(const PreparedPage &page, QSizeF paper);
 
 // Draws the page with the painter's origin at the paper's top-left corner and
 // `dotsPerMm` device units to the millimetre. The one drawing of a page: the preview,

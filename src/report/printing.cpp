@@ -12,26 +12,34 @@
 
 namespace printout {
 
-namespace {
-
-QPageSize pageSizeOf(const PreparedPage &page)
-{
-    // A Letter page is named as such, so that a printer picks its own Letter paper.
-    const QPageSize letter(QPageSize::Letter);
-    const QSizeF letterMm = letter.size(QPageSize::Millimeter);
-    if (qAbs(letterMm.width() - page.paper.width()) < 0.1 && qAbs(letterMm.height() - page.paper.height()) < 0.1)
-        return letter;
-    return QPageSize(page.paper, QPageSize::Millimeter);
-}
-
-} // namespace
-
 QString saveFileBytes(const QString &fileName, const QByteArray &bytes)
 {
     const QString reason = files::writeWholeFile(fileName, bytes);
     if (reason.isEmpty())
         return {};
     return QStringLiteral("Страница не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);
+}
+
+QPageLayout paperLayoutOf(const PreparedPage &page)
+{
+    const bool landscape = page.paper.width() > page.paper.height();
+    const QSizeF portrait = landscape ? page.paper.transposed() : page.paper;
+    const QPageSize::PageSizeId id = QPageSize::id(portrait, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    const QPageSize size = id == QPageSize::Custom ? QPageSize(portrait, QPageSize::Millimeter) : QPageSize(id);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+QList<PreparedPage> pagesOnChosenPaper(const QList<PreparedPage> &pages, const PrinterSettings &settings)
+{
+    if (!settings.paper.isValid())
+        return pages;
+    const QSizeF paper = settings.paper.size(QPageSize::Millimeter);
+    const QSizeF sheet = settings.orientation == QPageLayout::Landscape ? paper.transposed() : paper;
+    QList<PreparedPage> out;
+    out.reserve(pages.size());
+    for (const PreparedPage &page : pages)
+        out.append(placedOnPaper(page, sheet));
+    return out;
 }
 
 void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
@@ -44,6 +52,8 @@ void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings)
         if (!settings.printerName.isEmpty())
             printer.setPrinterName(settings.printerName);
     }
+    if (settings.paper.isValid())
+        printer.setPageSize(settings.paper);
     printer.setCopyCount(settings.copies);
     printer.setPageOrientation(settings.orientation);
     printer.setFromTo(settings.firstPage, settings.lastPage);
@@ -58,6 +68,7 @@ PrinterSettings printerSettingsOf(const QPrinter &printer)
         settings.outputFileName = printer.outputFileName();
     else
         settings.printerName = printer.printerName();
+    settings.paper = printer.pageLayout().pageSize();
     settings.copies = printer.copyCount();
     settings.orientation = printer.pageLayout().orientation();
     if (printer.printRange() == QPrinter::PageRange) {
@@ -109,7 +120,9 @@ QString printToDevice(QPrinter &printer, const QList<PreparedPage> &pages, const
     if (selected.isEmpty())
         return QStringLiteral("В заданном диапазоне нет страниц.");
     printer.setFullPage(true);
-    printer.setPageSize(pageSizeOf(pages[selected.first()]));
+    const QPageLayout paper = paperLayoutOf(pages[selected.first()]);
+    printer.setPageSize(paper.pageSize());
+    printer.setPageOrientation(paper.orientation());
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (!fileName.isEmpty())
@@ -175,15 +188,14 @@ std::optional<QByteArray> pdfBytes(const QList<PreparedPage> &pages)
     QPdfWriter writer(&buffer);
     writer.setCreator(QStringLiteral("Quarnelis"));
     writer.setResolution(1200);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    writer.setPageSize(pageSizeOf(pages.first()));
+    writer.setPageLayout(paperLayoutOf(pages.first()));
     QPainter painter;
     if (!painter.begin(&writer))
         return std::nullopt;
     const double dotsPerMm = writer.resolution() / 25.4;
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0) {
-            writer.setPageSize(pageSizeOf(pages[i]));
+            writer.setPageLayout(paperLayoutOf(pages[i]));
             writer.newPage();
         }
         drawPage(painter, pages[i], dotsPerMm);

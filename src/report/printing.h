@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,12 @@ class QPrinter;
 namespace printout {
 
 // The printer set-up a report keeps for the run: the printer chosen (empty for the
-// system's default), copies, orientation and page range (0 to 0 for all pages).
+// system's default), its paper (none until a set-up is accepted: the page keeps the paper
+// it was laid out for), copies, orientation and page range (0 to 0 for all pages).
 struct PrinterSettings {
     QString printerName;
     QString outputFileName; // set when the output goes to a file instead of a printer
+    QPageSize paper;
     int copies = 1;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     int firstPage = 0;
@@ -30,6 +33,14 @@ struct PrinterSettings {
 
 void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings);
 PrinterSettings printerSettingsOf(const QPrinter &printer);
+
+// The pages as they go on the paper of the printer set-up, turned as it says; as they
+// are when it has chosen none. The preview shows these, and prints and saves them.
+QList<PreparedPage> pagesOnChosenPaper(const QList<PreparedPage> &pages, const PrinterSettings &settings);
+
+// The paper a page is printed on: a standard size is named as such, so that a printer
+// takes it from its own tray, turned the way the page is.
+QPageLayout paperLayoutOf(const PreparedPage &page);
 
 // The pages that a range selects: 0 to 0 means all; a range is clipped to the pages there are.
 QList<int> pagesInRange(int pageCount, int firstPage, int lastPage);

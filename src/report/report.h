@@ -23,7 +23,7 @@ namespace printout {
 struct PageSettings {
     QSizeF paper{215.9, 279.4}; // Letter
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QMarginsF margins{10, 10, 10, 10}; // millimetres
+    QMarginsF margins{DesignMarginMm, DesignMarginMm, DesignMarginMm, DesignMarginMm}; // millimetres
 
     friend bool operator==(const PageSettings &, const PageSettings &) = default;
 };

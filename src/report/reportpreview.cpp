@@ -196,8 +196,17 @@ bool ReportPreview::isPreparingShown() const
 
 void ReportPreview::setPages(const QList<printout::PreparedPage> &pages)
 {
-    m_pages = pages;
+    m_given = pages;
     m_page = 0;
+    placeOnChosenPaper();
+}
+
+void ReportPreview::placeOnChosenPaper()
+{
+    // Placed from the page as given each time, so that going from one paper to another
+    // and back never shrinks the page twice.
+    m_pages = m_source ? printout::pagesOnChosenPaper(m_given, m_source->printerSettings()) : m_given;
+    m_page = qMin(m_page, qMax(0, pageCount() - 1));
     updateView();
 }
 
@@ -314,6 +323,7 @@ QString ReportPreview::printerSetup()
     }
     if (m_source)
         m_source->setPrinterSettings(settings);
+    placeOnChosenPaper();
     return {};
 }
 

@@ -44,6 +44,7 @@ public:
     void setPreparingProgress(int done, int total);
     bool isPreparingShown() const;
 
+    // The pages are shown, printed and saved on the paper of the printer set-up.
     void setPages(const QList<printout::PreparedPage> &pages);
     const QList<printout::PreparedPage> &pages() const { return m_pages; }
     int pageNumber() const { return m_page + 1; }
@@ -99,8 +100,11 @@ private:
     // person goes back instead.
     bool goOnThoughTextsDoNotFit();
 
+    void placeOnChosenPaper();
+
     QPointer<PageSource> m_source;
-    QList<printout::PreparedPage> m_pages;
+    QList<printout::PreparedPage> m_given; // as prepared or loaded, before the paper is chosen
+    QList<printout::PreparedPage> m_pages; // on the chosen paper
     int m_page = 0;
     Zoom m_zoom = Zoom::PageWidth;
     QScrollArea *m_scroll = nullptr;

@@ -18,10 +18,13 @@
 #                             when loaded) under each name, and Wine told to prefer them:
 #                             none may load. PLANTED_PROBE first shows that one would, for
 #                             a program that does not restrict its library search;
-#   PRINT_QUEUE_NAME=<queue>  a CUPS PDF queue as the PC's default printer: Ctrl+P in the
-#                             preview prints one Letter page, its ink where the saved page has it.
+#   PRINT_QUEUE_NAME=<queue>  a CUPS PDF queue as the PC's default printer, its paper A4:
+#                             Ctrl+P in the preview prints one Letter page, its ink where
+#                             the saved page has it; once the printer set-up is accepted
+#                             as it opens, one A4 page with the form inside its margins.
 source "$(dirname "$0")/x11session.sh"
 source "$(dirname "$0")/winesession.sh"
+source "$(dirname "$0")/printedpage.sh"
 QUARNELIS=$1
 WINE_DPI=${WINE_DPI:-96}
 decimal=","
@@ -232,6 +235,32 @@ if [ -n "$PRINT_QUEUE" ]; then
     echo "ok - printed through the spooler: one Letter page, ink at $printed_ink as saved ($saved_ink)"
     if [ -n "${E2E_KEEP:-}" ]; then cp "$printed" "$E2E_KEEP/wine-printed.pdf"; fi
     rm -f "$printed"
+
+    # The printer set-up shows the printer's own paper, A4 as cups-pdf has it; accepted
+    # as it opens, the page goes out on A4 through the spooler.
+    setup=""
+    setup_shown() {
+        setup=$(other_window "$WINDOW" "$PREVIEW")
+    }
+    setup_gone() {
+        ! viewable "$setup"
+    }
+    activate "$PREVIEW"
+    click_preview_tool 5
+    wait_until 30 setup_shown || fail "the printer set-up did not open"
+    wait_until 10 is_active "$setup" || fail "the printer set-up did not get the keyboard"
+    shot printer-set-up
+    keys Return
+    wait_until 30 setup_gone || fail "the printer set-up did not close"
+    touch "$marker"
+    activate "$PREVIEW"
+    keys ctrl+p
+    wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE after the printer set-up"
+    problem=$(printed_page_problem "$printed" "595 x 842 pts" "$E2E_TMP/printed-a4")
+    if [ -n "${E2E_KEEP:-}" ]; then cp "$printed" "$E2E_KEEP/wine-printed-a4.pdf"; fi
+    rm -f "$printed"
+    [ -z "$problem" ] || fail "the page printed after the printer set-up: $problem"
+    echo "ok - after the printer set-up, printed through the spooler on the printer's A4, the form inside its margins"
 fi
 
 # Alt+X in the main window ends the program, the preview open or not.

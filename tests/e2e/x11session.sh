@@ -223,6 +223,29 @@ press_in_preview_until() {
     done
 }
 
+# Clicks a tool of the preview's tool bar, counted from the bar's right end (1 is
+# "Закрыть", 5 "Настройка принтера"). The tools show text only and take no keyboard
+# focus, so they are found on a picture of the bar: runs of ink, a tool's words a space
+# apart, the tools further. Places in the design's pixels, scaled with the screen.
+click_preview_tool() {
+    local n=$1 dpi=${WINE_DPI:-96} x
+    import -window "$PREVIEW" "$E2E_TMP/toolbar.png"
+    x=$(convert "$E2E_TMP/toolbar.png" -crop "x$((18 * dpi / 96))+0+$((5 * dpi / 96))" +repage \
+        -colorspace Gray -depth 8 txt:- | awk -F'[ ,:()]+' -v n="$n" -v gap=$((8 * dpi / 96)) '
+        NR == 2 { background = $3 }
+        NR > 1 && background - $3 > 40 { ink[$1] = 1; if ($1 > width) width = $1 }
+        END {
+            count = 0; start = -1
+            for (x = 0; x <= width + gap + 1; x++) {
+                if (x in ink) { if (start < 0) start = x; last = x }
+                else if (start >= 0 && x - last > gap) { runs[++count] = int((start + last) / 2); start = -1 }
+            }
+            if (count >= n) print runs[count - n + 1]
+        }')
+    [ -n "$x" ] || fail "no tool $n from the right on the preview's tool bar"
+    xdotool mousemove --window "$PREVIEW" "$x" $((14 * dpi / 96)) click 1
+}
+
 # Presses keys in the program's window; "Tab*18" repeats a key. The program takes them
 # in the order they are sent, after everything sent before; what they do is waited for
 # where it is checked.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include "testsupport.h"
 
@@ -68,6 +69,22 @@ inline PdfWords readPdfWords(const QString &pdf)
         out.words.append({text, m.captured(1).toDouble() * MmPerPoint, m.captured(2).toDouble() * MmPerPoint,
                           m.captured(3).toDouble() * MmPerPoint, m.captured(4).toDouble() * MmPerPoint});
     }
+    return out;
+}
+
+// The words that stand closer to the page's edge than the margin, each with its box.
+inline QStringList wordsOutsideMargins(const PdfWords &pdf, double marginMm)
+{
+    QStringList out;
+    for (const Word &w : pdf.words)
+        if (w.left < marginMm || w.top < marginMm || w.right > pdf.pageWidth - marginMm
+            || w.bottom > pdf.pageHeight - marginMm)
+            out.append(QStringLiteral("%1 (%2, %3 to %4, %5 mm)")
+                           .arg(w.text)
+                           .arg(w.left, 0, 'f', 1)
+                           .arg(w.top, 0, 'f', 1)
+                           .arg(w.right, 0, 'f', 1)
+                           .arg(w.bottom, 0, 'f', 1));
     return out;
 }
 

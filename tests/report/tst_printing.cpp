@@ -59,6 +59,7 @@ private slots:
     {
         printout::PrinterSettings settings;
         settings.outputFileName = work.filePath(QStringLiteral("out.pdf"));
+        settings.paper = QPageSize(QPageSize::A4);
         settings.copies = 3;
         settings.orientation = QPageLayout::Landscape;
         settings.firstPage = 1;
@@ -66,6 +67,136 @@ private slots:
         QPrinter printer(QPrinter::HighResolution);
         printout::applyPrinterSettings(printer, settings);
         QCOMPARE(printout::printerSettingsOf(printer), settings);
+    }
+
+    // Where the form goes on a paper other than its own. The margin box of the layout
+    // (Letter, 10 mm on each side) goes into the paper's, shrunk only when it must be,
+    // centred across, its top on the top margin.
+    void placementOnPaper_data()
+    {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("offset");
+        const QSizeF letter(215.9, 279.4);
+        const double a4 = 190 / 195.9; // the width decides: A4 is narrower, and taller
+        QTest::newRow("Letter: as laid out") << letter << 1.0 << QPointF(0, 0);
+        QTest::newRow("A4") << QSizeF(210, 297) << a4 << QPointF(10 - 10 * a4, 10 - 10 * a4);
+        const double a4Landscape = 190 / 259.4; // the height decides, the page is centred across
+        QTest::newRow("A4 landscape") << QSizeF(297, 210) << a4Landscape
+                                      << QPointF(10 + (277 - 195.9 * a4Landscape) / 2 - 10 * a4Landscape,
+                                                 10 - 10 * a4Landscape);
+        QTest::newRow("Legal: taller, never enlarged") << QSizeF(215.9, 355.6) << 1.0 << QPointF(0, 0);
+        QTest::newRow("A3: centred across") << QSizeF(297, 420) << 1.0 << QPointF((297 - 215.9) / 2, 0);
+        const double a6 = 85 / 195.9;
+        QTest::newRow("A6") << QSizeF(105, 148) << a6 << QPointF(10 - 10 * a6, 10 - 10 * a6);
+        const double label = 12 / 279.4; // no room for margins: the whole sheet shrunk to the paper
+        QTest::newRow("a label too small for the margins")
+            << QSizeF(15, 12) << label << QPointF((15 - 215.9 * label) / 2, 0);
+    }
+
+    void placementOnPaper()
+    {
+        QFETCH(QSizeF, paper);
+        QFETCH(double, scale);
+        QFETCH(QPointF, offset);
+        const printout::Placement placement = printout::placementOnPaper(QSizeF(215.9, 279.4), paper);
+        QVERIFY2(qAbs(placement.scale - scale) < 1e-9, qPrintable(QString::number(placement.scale)));
+        QVERIFY2((placement.offset - offset).manhattanLength() < 1e-9,
+                 qPrintable(QStringLiteral("%1, %2").arg(placement.offset.x()).arg(placement.offset.y())));
+    }
+
+    // The form itself on other papers: every box inside the paper's margins, the texts'
+    // sizes shrunk with the boxes, and on its own paper the page not touched at all.
+    void formOnOtherPapers_data()
+    {
+        QTest::addColumn<QSizeF>("paper");
+        QTest::newRow("Letter") << QSizeF(215.9, 279.4);
+        QTest::newRow("A4") << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << QSizeF(297, 210);
+        QTest::newRow("A5") << QSizeF(148, 210);
+        QTest::newRow("B5 (JIS)") << QSizeF(182, 257);
+        QTest::newRow("Legal") << QSizeF(215.9, 355.6);
+    }
+
+    void formOnOtherPapers()
+    {
+        QFETCH(QSizeF, paper);
+        ChartPage report;
+        const printout::PreparedPage page = *report.prepare();
+        const printout::PreparedPage placed = printout::placedOnPaper(page, paper);
+        QCOMPARE(placed.paper, paper);
+        QCOMPARE(placed.items.size(), page.items.size());
+        if (paper == page.paper)
+            QCOMPARE(placed, page);
+        const QRectF room = QRectF(QPointF(0, 0), paper).marginsRemoved(QMarginsF(10, 10, 10, 10));
+        const double scale = printout::placementOnPaper(page.paper, paper).scale;
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            const printout::PageItem &item = placed.items[i];
+            QVERIFY2(room.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(item.box),
+                     qPrintable(QStringLiteral("%1 at %2, %3 to %4, %5")
+                                    .arg(item.text)
+                                    .arg(item.box.left())
+                                    .arg(item.box.top())
+                                    .arg(item.box.right())
+                                    .arg(item.box.bottom())));
+            QCOMPARE(item.text, page.items[i].text);
+            QVERIFY(qAbs(item.font.pointSize - page.items[i].font.pointSize * scale) < 1e-9);
+        }
+        QCOMPARE(printout::pageText(placed), printout::pageText(page));
+    }
+
+    // Printed and saved on the chosen paper: the PDF's page is that paper, named so a
+    // printer takes it from its tray, and every word of the form keeps the margin.
+    void chosenPaperPrintedAndSaved_data()
+    {
+        QTest::addColumn<QPageSize>("paper"); // invalid: none chosen
+        QTest::addColumn<QPageLayout::Orientation>("orientation");
+        QTest::addColumn<QSizeF>("sheet");
+        QTest::newRow("none chosen: Letter") << QPageSize() << QPageLayout::Portrait << QSizeF(215.9, 279.4);
+        QTest::newRow("Letter") << QPageSize(QPageSize::Letter) << QPageLayout::Portrait << QSizeF(215.9, 279.4);
+        QTest::newRow("A4") << QPageSize(QPageSize::A4) << QPageLayout::Portrait << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << QPageSize(QPageSize::A4) << QPageLayout::Landscape << QSizeF(297, 210);
+        QTest::newRow("A5") << QPageSize(QPageSize::A5) << QPageLayout::Portrait << QSizeF(148, 210);
+    }
+
+    void chosenPaperPrintedAndSaved()
+    {
+        QFETCH(QPageSize, paper);
+        QFETCH(QPageLayout::Orientation, orientation);
+        QFETCH(QSizeF, sheet);
+        ChartPage report;
+        const printout::PreparedPage prepared = *report.prepare();
+        printout::PrinterSettings settings;
+        settings.paper = paper;
+        settings.orientation = orientation;
+        const QList<printout::PreparedPage> pages = printout::pagesOnChosenPaper({prepared}, settings);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(qAbs(pages[0].paper.width() - sheet.width()) < 0.1 && qAbs(pages[0].paper.height() - sheet.height()) < 0.1);
+        if (!paper.isValid())
+            QCOMPARE(pages[0], prepared);
+        const QPageLayout layout = printout::paperLayoutOf(pages[0]);
+        QCOMPARE(layout.pageSize().id(), paper.isValid() ? paper.id() : QPageSize::Letter);
+        QCOMPARE(layout.orientation(), orientation);
+
+        const QString printed = work.filePath(QStringLiteral("printed-%1.pdf").arg(QTest::currentDataTag()));
+        settings.outputFileName = printed;
+        QPrinter printer(QPrinter::HighResolution);
+        printout::applyPrinterSettings(printer, settings);
+        QCOMPARE(printout::printPages(printer, pages), QString());
+        const QString saved = work.filePath(QStringLiteral("saved-%1.pdf").arg(QTest::currentDataTag()));
+        QCOMPARE(printout::writePdf(saved, pages), QString());
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
+        for (const QString &file : {printed, saved}) {
+            const PdfWords pdf = readPdfWords(file);
+            QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+            QCOMPARE(pdf.pages, 1);
+            QVERIFY2(qAbs(pdf.pageWidth - sheet.width()) < 0.5 && qAbs(pdf.pageHeight - sheet.height()) < 0.5,
+                     qPrintable(QStringLiteral("%1 x %2 mm").arg(pdf.pageWidth).arg(pdf.pageHeight)));
+            QVERIFY(pdf.words.size() > 20);
+            const QStringList outside = wordsOutsideMargins(pdf, printout::DesignMarginMm);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+        }
     }
 
     void printerProblem_data()

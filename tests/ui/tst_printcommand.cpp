@@ -990,6 +990,67 @@ private slots:
         QVERIFY(!printedAge("77"));
     }
 
+    // The paper chosen in the printer set-up is the paper of the page shown, printed and
+    // saved as PDF, also in a later preview; a page file loaded meanwhile goes on it too;
+    // choosing Letter again gives back the page as laid out, to the digit.
+    void chosenPaperShownPrintedAndSaved()
+    {
+        const QString printed = work.filePath(QStringLiteral("printed-on-a4.pdf"));
+        const QString saved = work.filePath(QStringLiteral("saved-on-a4.pdf"));
+        const QString pageFile = work.filePath(QStringLiteral("laid-out-on-letter.qrp"));
+        QPageSize paper(QPageSize::A4);
+        ReportPreview::PrinterSetupHook::set([&](printout::PrinterSettings &settings) {
+            settings.outputFileName = printed;
+            settings.paper = paper;
+            return true;
+        });
+        QList<printout::PreparedPage> asLaidOut;
+        QList<printout::PreparedPage> onA4;
+        QList<printout::PreparedPage> backOnLetter;
+        onPreview = [&](ReportPreview *preview) {
+            asLaidOut = preview->pages();
+            QCOMPARE(preview->saveAs(pageFile, ReportPreview::SaveFormat::PageFile), QString());
+            QCOMPARE(preview->printerSetup(), QString());
+            onA4 = preview->pages();
+            QCOMPARE(preview->loadFrom(pageFile), QString());
+            QCOMPARE(preview->pages(), onA4);
+            QCOMPARE(preview->print(), QString());
+            QCOMPARE(preview->saveAs(saved, ReportPreview::SaveFormat::Pdf), QString());
+            preview->close();
+        };
+        print();
+        // The choice stays with the report: the next preview opens on A4.
+        QList<printout::PreparedPage> nextPreview;
+        onPreview = [&](ReportPreview *preview) {
+            nextPreview = preview->pages();
+            paper = QPageSize(QPageSize::Letter);
+            QCOMPARE(preview->printerSetup(), QString());
+            backOnLetter = preview->pages();
+            preview->close();
+        };
+        print();
+        QCOMPARE(nextPreview, onA4);
+        ReportPreview::PrinterSetupHook::set({});
+        report->setPrinterSettings({});
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(asLaidOut.size(), 1);
+        QCOMPARE(asLaidOut[0].paper, QSizeF(215.9, 279.4));
+        QCOMPARE(onA4.size(), 1);
+        QVERIFY(qAbs(onA4[0].paper.width() - 210) < 0.1 && qAbs(onA4[0].paper.height() - 297) < 0.1);
+        QCOMPARE(backOnLetter, asLaidOut);
+        if (!pdfReaderAvailable())
+            QSKIP(NoPdfReader);
+        for (const QString &file : {printed, saved}) {
+            const PdfWords pdf = readPdfWords(file);
+            QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+            QCOMPARE(pdf.pages, 1);
+            QVERIFY2(qAbs(pdf.pageWidth - 210) < 0.5 && qAbs(pdf.pageHeight - 297) < 0.5,
+                     qPrintable(QStringLiteral("%1 x %2 mm").arg(pdf.pageWidth).arg(pdf.pageHeight)));
+            const QStringList outside = wordsOutsideMargins(pdf, printout::DesignMarginMm);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+        }
+    }
+
     // Through a real print queue; scripts/test.d/30-print-queue.sh sets one up, names it
     // here and checks what the queue puts out.
     void printingToARealQueue()
@@ -998,8 +1059,15 @@ private slots:
         if (queue.isEmpty())
             QSKIP("no print queue named in QUARNELIS_PRINT_QUEUE");
         QVERIFY2(QPrinterInfo::availablePrinterNames().contains(queue), qPrintable(queue));
-        ReportPreview::PrinterSetupHook::set([&queue](printout::PrinterSettings &settings) {
+        // The paper the stage asks for, chosen as in the set-up (A4, Letter); none by default.
+        const QString paperName = qEnvironmentVariable("QUARNELIS_PRINT_PAPER");
+        const QPageSize paper = paperName == QLatin1String("A4")       ? QPageSize(QPageSize::A4)
+                                : paperName == QLatin1String("Letter") ? QPageSize(QPageSize::Letter)
+                                                                       : QPageSize();
+        QVERIFY2(paperName.isEmpty() || paper.isValid(), qPrintable(paperName));
+        ReportPreview::PrinterSetupHook::set([&queue, &paper](printout::PrinterSettings &settings) {
             settings.printerName = queue;
+            settings.paper = paper;
             return true;
         });
         mark(10, u16(u"Оу"));
