@@ -51,20 +51,7 @@ save_and_check "612 x 792 pts" saved-before-set-up
 print_and_check "612 x 792 pts" printed-before-set-up
 
 # The printer set-up, accepted as it opens.
-setup=""
-setup_shown() {
-    setup=$(other_window "$WINDOW" "$PREVIEW")
-}
-setup_gone() {
-    ! window_shown "$setup"
-}
-activate "$PREVIEW"
-click_preview_tool 5
-wait_until 30 setup_shown || fail "the printer set-up did not open"
-wait_until 10 is_active "$setup" || fail "the printer set-up did not get the keyboard"
-if [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/printer-set-up.png"; fi
-keys Return
-wait_until 30 setup_gone || fail "the printer set-up did not close"
+accept_printer_setup
 echo "ok - the printer set-up accepted as it opened"
 
 print_and_check "595 x 842 pts" printed-after-set-up

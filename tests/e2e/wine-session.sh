@@ -238,20 +238,7 @@ if [ -n "$PRINT_QUEUE" ]; then
 
     # The printer set-up shows the printer's own paper, A4 as cups-pdf has it; accepted
     # as it opens, the page goes out on A4 through the spooler.
-    setup=""
-    setup_shown() {
-        setup=$(other_window "$WINDOW" "$PREVIEW")
-    }
-    setup_gone() {
-        ! viewable "$setup"
-    }
-    activate "$PREVIEW"
-    click_preview_tool 5
-    wait_until 30 setup_shown || fail "the printer set-up did not open"
-    wait_until 10 is_active "$setup" || fail "the printer set-up did not get the keyboard"
-    shot printer-set-up
-    keys Return
-    wait_until 30 setup_gone || fail "the printer set-up did not close"
+    accept_printer_setup
     touch "$marker"
     activate "$PREVIEW"
     keys ctrl+p

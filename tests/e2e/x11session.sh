@@ -246,6 +246,26 @@ click_preview_tool() {
     xdotool mousemove --window "$PREVIEW" "$x" $((14 * dpi / 96)) click 1
 }
 
+# The preview's printer set-up, opened with its tool and accepted with Return as it
+# opens (with E2E_KEEP set, the screen kept as printer-set-up.png first); the window
+# besides the main window and the preview while it is open.
+printer_setup=""
+printer_setup_shown() {
+    printer_setup=$(other_window "$WINDOW" "$PREVIEW")
+}
+printer_setup_gone() {
+    ! window_shown "$printer_setup"
+}
+accept_printer_setup() {
+    activate "$PREVIEW"
+    click_preview_tool 5
+    wait_until 30 printer_setup_shown || fail "the printer set-up did not open"
+    wait_until 10 is_active "$printer_setup" || fail "the printer set-up did not get the keyboard"
+    [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/printer-set-up.png"
+    keys Return
+    wait_until 30 printer_setup_gone || fail "the printer set-up did not close"
+}
+
 # Presses keys in the program's window; "Tab*18" repeats a key. The program takes them
 # in the order they are sent, after everything sent before; what they do is waited for
 # where it is checked.

@@ -88,6 +88,25 @@ inline QStringList wordsOutsideMargins(const PdfWords &pdf, double marginMm)
     return out;
 }
 
+// What is wrong with a PDF that should be one page of this paper (mm), its words all at
+// least the margin from the edge; the empty text when nothing is.
+inline QString printedPageProblem(const QString &file, double widthMm, double heightMm, double marginMm)
+{
+    const PdfWords pdf = readPdfWords(file);
+    if (!pdf.error.isEmpty())
+        return pdf.error;
+    if (pdf.pages != 1)
+        return QStringLiteral("%1 pages, not one").arg(pdf.pages);
+    if (qAbs(pdf.pageWidth - widthMm) >= 0.5 || qAbs(pdf.pageHeight - heightMm) >= 0.5)
+        return QStringLiteral("a page of %1 x %2 mm").arg(pdf.pageWidth).arg(pdf.pageHeight);
+    if (pdf.words.size() <= 20)
+        return QStringLiteral("only %1 words on the page").arg(pdf.words.size());
+    const QStringList outside = wordsOutsideMargins(pdf, marginMm);
+    if (!outside.isEmpty())
+        return QStringLiteral("outside the margins: ") + outside.join(QLatin1String("; "));
+    return {};
+}
+
 constexpr double MmPerPx = 25.4 / 96;
 
 // Left edges of the cell columns by position 1 to 8, right side then left side of the skull.

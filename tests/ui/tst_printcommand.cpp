@@ -1041,13 +1041,8 @@ private slots:
         if (!pdfReaderAvailable())
             QSKIP(NoPdfReader);
         for (const QString &file : {printed, saved}) {
-            const PdfWords pdf = readPdfWords(file);
-            QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
-            QCOMPARE(pdf.pages, 1);
-            QVERIFY2(qAbs(pdf.pageWidth - 210) < 0.5 && qAbs(pdf.pageHeight - 297) < 0.5,
-                     qPrintable(QStringLiteral("%1 x %2 mm").arg(pdf.pageWidth).arg(pdf.pageHeight)));
-            const QStringList outside = wordsOutsideMargins(pdf, printout::DesignMarginMm);
-            QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1String("; "))));
+            const QString problem = printedPageProblem(file, 210, 297, printout::DesignMarginMm);
+            QVERIFY2(problem.isEmpty(), qPrintable(file + QLatin1String(": ") + problem));
         }
     }
 
