@@ -95,10 +95,8 @@ expect_experts() {
 page_text() {
     local pdf=$E2E_TMP/$1.pdf
     open_preview
-    press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
-    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    xdotool type --delay 5 "$(winepath -w "$pdf")"
-    return_until dialog_gone || fail "the save dialog did not close"
+    press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "Ctrl+S in the preview opened no dialog"
+    through_dialog "Сохранить страницу" "$(winepath -w "$pdf")"
     wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
     if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/msi-$1.pdf"; fi
     pdftotext -raw "$pdf" - | tr -d ' \n'
