@@ -144,7 +144,16 @@ echo "ok - installed: program, licenses, Name1, Name2 and Title only, the list o
 
 start_from_start_menu
 expect_experts "$name1" "$name2"
-shot experts
+if [ -n "${E2E_KEEP:-}" ]; then
+    # The list opened, both names in sight.
+    keys alt+Down
+    list_shown() { other_window "$WINDOW" >/dev/null; }
+    wait_until 10 list_shown || fail "the expert list did not open"
+    shot experts
+    keys Escape
+    list_gone() { ! list_shown; }
+    wait_until 10 list_gone || fail "the expert list did not close"
+fi
 printed=$(page_text installed)
 expect_on_page "$printed" "$title"
 expect_on_page "$printed" "$name1"
