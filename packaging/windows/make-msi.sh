@@ -49,12 +49,23 @@ query "UPDATE \`Property\` SET \`Value\` = '$name' WHERE \`Property\` = 'Product
 query "UPDATE \`Shortcut\` SET \`Name\` = '$name', \`Description\` = '$description' WHERE \`Shortcut\` = 'StartMenuEntry'"
 query "UPDATE \`Registry\` SET \`Value\` = '$chart_type' WHERE \`Key\` = 'Software\\Classes\\Quarnelis.Chart' AND \`Component_\` = 'Program'"
 query "UPDATE \`LaunchCondition\` SET \`Description\` = '$downgrade' WHERE \`Condition\` = 'NOT WIX_DOWNGRADE_DETECTED'"
+# - The Start-menu entry points at the program itself: wixl makes every shortcut an
+#   advertised one (its target the feature), which Windows checks before each start and
+#   repairs from the package when anything of the feature is missing.
+query "UPDATE \`Shortcut\` SET \`Target\` = '[#quarnelis.exe]' WHERE \`Shortcut\` = 'StartMenuEntry'"
 # - The settings' components: each installed only when its property is given (not empty),
 #   and permanent (attribute 16 beside 64-bit, 256), so that neither an uninstall nor the
-#   removal of the older package in an upgrade takes the bureau's settings away.
+#   removal of the older package in an upgrade takes the bureau's settings away. (wixl
+#   knows neither a component's Condition nor its Permanent attribute.)
 for setting in Name1 Name2 Name3 Name4 Title; do
+    # wixl makes a property-setting action deferred (2048 beside 51), which could not set
+    # anything before the conditions are read: it runs at once, as such actions must.
+    query "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'Keep$setting'"
     query "UPDATE \`Component\` SET \`Condition\` = '${setting^^}', \`Attributes\` = 272 WHERE \`Component\` = 'Setting$setting'"
 done
+# - The settings' properties pass from the installer's interface to the part that
+#   installs with elevated rights, as properties that are not listed here would not.
+query "UPDATE \`Property\` SET \`Value\` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE' WHERE \`Property\` = 'SecureCustomProperties'"
 # - The downgrade check also takes the same version (VersionMin inclusive, 256, beside
 #   OnlyDetect, 2): another package of this version would otherwise install beside it as
 #   a second product. Attributes are part of the row's key, so the row is made anew.

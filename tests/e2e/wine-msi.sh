@@ -201,20 +201,20 @@ wine reg query "$classes\Quarnelis.Chart" >/dev/null 2>&1 && fail "the chart fil
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
 echo "ok - uninstalled: files, Start-menu entry, list of programs, chart files gone; the settings kept"
 
-# 4. Unusual values, installed over the kept settings: given ones replace theirs. A title
+# 4. Unusual values, installed over the kept settings: NAME1 and TITLE given replace
+# theirs, Name2 not given stays as it was. A title
 # of 260 letters is one too many for the program, which then keeps the page's own title
 # line; the name keeps what MSI formatting would expand ([NAME2], [%PATH], [\[]), the
 # backslashes and quotes a .reg file escapes, and a per cent sign. A double quote is
 # written twice inside a quoted value, as msiexec wants it; Wine's msiexec drops every
 # quote of its command line, so the package is installed the way msiexec installs it,
 # through MsiInstallProduct, with the same text.
-wine reg delete "$settings_key" /f </dev/null >/dev/null 2>&1 || fail "the kept settings could not be removed"
 long_title=$(printf 'Ж%.0s' $(seq 260))
 odd_name='Отдел [2] "А" 100% C:\temp\ [NAME2] [%PATH] [\[]'
 [ -n "$MSI_INSTALL" ] || fail "MSI_INSTALL (msiinstall.exe) is not set"
 code=0
 wine "$MSI_INSTALL" "$(winepath -w "$MSI")" \
-    "NAME1=\"${odd_name//\"/\"\"}\" NAME2=\"$name2\" TITLE=$long_title" </dev/null >/dev/null 2>&1 || code=$?
+    "NAME1=\"${odd_name//\"/\"\"}\" TITLE=$long_title" </dev/null >/dev/null 2>&1 || code=$?
 [ "$code" = 0 ] || fail "the install with unusual values failed ($code)"
 settings_are "$(reg_line Name1 "$odd_name")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$long_title")"
 echo "ok - written as given: a title of ${#long_title} letters, the name '$odd_name'"

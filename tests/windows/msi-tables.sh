@@ -29,12 +29,17 @@ check() {
     fi
 }
 
+sequence() {
+    rows InstallExecuteSequence | awk -F'\t' -v a="$1" '$1 == a { print $3 }'
+}
+
 # Per machine, 64-bit, the product as the list of programs shows it, its fixed upgrade code.
 check Property ALLUSERS 1
 check Property ProductName "ЗУБНАЯ ФОРМУЛА"
 check Property ProductVersion "$VERSION"
 check Property UpgradeCode "$UPGRADE_CODE"
 check Property ProductLanguage 1049
+check Property SecureCustomProperties "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE"
 msiinfo suminfo "$MSI" | grep -qx 'Template: x64;.*' || { echo "FAIL: the package is not for x64" >&2; failed=1; }
 [ "$(msiinfo export "$MSI" _ForceCodepage | tr -d '\r' | sed -n '3p')" = "$(printf '1251\t_ForceCodepage')" ] ||
     { echo "FAIL: the tables' code page is not 1251" >&2; failed=1; }
@@ -47,7 +52,7 @@ check File quarnelis.exe Program quarnelis.exe
 check File license.txt License license.txt
 check File - - LGPL-3.0-only.txt
 check File settings_example.reg ExampleSettings settings-example.reg
-check Shortcut StartMenuEntry ProgramMenuFolder "ЗУБНАЯ ФОРМУЛА" Program
+check Shortcut StartMenuEntry ProgramMenuFolder "ЗУБНАЯ ФОРМУЛА" Program "[#quarnelis.exe]"
 
 # The chart files open with the installed program.
 check Registry - 2 'Software\Classes\.zfchart' "" Quarnelis.Chart Program
@@ -62,15 +67,25 @@ for setting in Name1 Name2 Name3 Name4 Title; do
     check Component "Setting$setting" - TARGETDIR 272 "$property"
 done
 
+# A setting in the key stands for a property not given (an upgrade, a repair), found
+# and set before CostFinalize reads the components' conditions.
+for setting in Name1 Name2 Name3 Name4 Title; do
+    property=${setting^^}
+    check AppSearch "KEPT$property" "Kept$setting"
+    check RegLocator "Kept$setting" 2 'Software\Velkor\Quarnelis' "$setting" 18
+    check CustomAction "Keep$setting" 51 "$property" "[KEPT$property]"
+    check InstallExecuteSequence "Keep$setting" "KEPT$property AND NOT $property"
+    [ "$(sequence AppSearch)" -lt "$(sequence "Keep$setting")" ] &&
+        [ "$(sequence "Keep$setting")" -lt "$(sequence CostFinalize)" ] ||
+        { echo "FAIL: Keep$setting is not between AppSearch and CostFinalize" >&2; failed=1; }
+done
+
 # A major upgrade: an older version is found and removed before this one is installed;
 # the same or a newer one stops the install with the message.
 check Upgrade "$UPGRADE_CODE" "" "$VERSION" "" 1 "" WIX_UPGRADE_DETECTED
 check Upgrade "$UPGRADE_CODE" "$VERSION" "" "" 258 "" WIX_DOWNGRADE_DETECTED
 check LaunchCondition "NOT WIX_DOWNGRADE_DETECTED" \
     "Уже установлена та же или более новая версия программы ЗУБНАЯ ФОРМУЛА. Чтобы установить эту, сначала удалите установленную."
-sequence() {
-    rows InstallExecuteSequence | awk -F'\t' -v a="$1" '$1 == a { print $3 }'
-}
 [ "$(sequence InstallValidate)" -lt "$(sequence RemoveExistingProducts)" ] &&
     [ "$(sequence RemoveExistingProducts)" -lt "$(sequence InstallInitialize)" ] &&
     [ "$(sequence FindRelatedProducts)" -lt "$(sequence LaunchConditions)" ] ||
