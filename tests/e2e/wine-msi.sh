@@ -130,7 +130,7 @@ name1="Константинопольская-Старомонастырская
 name2="Смирнова, А.В."
 title="ГБУЗ «Бюро судебно-медицинской экспертизы» №2"
 msiexec /i "$(winepath -w "$MSI")" /qn NAME1="$name1" NAME2="$name2" TITLE="$title" ||
-    fail "the silent install failed ($?): $(iconv -f UTF-16 -t UTF-8 "$E2E_TMP/msiexec.log" 2>/dev/null | tail -n 20)"
+    fail "the silent install failed ($?): $(iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" | grep -i -m 5 "ошибка\|error")"
 for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses/qt/LGPL-3.0-only.txt; do
     [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
