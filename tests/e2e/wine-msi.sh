@@ -5,12 +5,12 @@
 #     exactly those names, the saved page carries the title, Alt+X ends it with 0;
 #   - an upgrade to a newer package without properties: the program where it was, the
 #     settings as they were, one entry in the list of programs; the same or an older
-#     version over it is refused with the package's message;
+#     version over it is refused;
 #   - a silent uninstall: the program's files, its Start-menu entry and the chart files'
 #     registration gone, the settings kept (the README says so);
-#   - unusual values: a TITLE longer than the program reads is written as given and the
-#     page keeps its own title line; a name with the characters that MSI formatting and
-#     .reg files treat specially arrives unchanged.
+#   - unusual values, installed over the kept settings: a TITLE longer than the program
+#     reads is written as given and the page keeps its own title line; a name with the
+#     characters that MSI formatting and .reg files treat specially arrives unchanged.
 #   wine-msi.sh <package.msi> <make-msi.sh> <build folder>   (the last two for the newer package)
 # E2E_KEEP=<dir> keeps screenshots and the saved page.
 source "$(dirname "$0")/x11session.sh"
