@@ -156,7 +156,7 @@ if [ -n "${E2E_KEEP:-}" ]; then
 fi
 printed=$(page_text installed)
 expect_on_page "$printed" "$title"
-expect_on_page "$printed" "$name1"
+expect_on_page "$printed" "$name2"   # the expert last chosen in the list
 end_program
 echo "ok - started from the Start menu: the two names, the title on the page, exit 0"
 
