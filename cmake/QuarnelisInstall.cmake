@@ -95,8 +95,8 @@ elseif(WIN32)
     add_custom_target(quarnelis_settings_example ALL DEPENDS ${reg})
     install(FILES ${reg} DESTINATION .)
 
-    # The license page of the installer: the program's license, and Qt's, as Qt is
-    # linked in. The texts of the libraries Qt bundles are installed beside it.
+    # The license texts the Windows package installs: the program's license, and Qt's, as
+    # Qt is linked in; the texts of the libraries Qt bundles beside them.
     set(qt_licenses ${QT6_INSTALL_PREFIX}/share/licenses/qtbase)
     if(NOT EXISTS ${qt_licenses}/LGPL-3.0-only.txt)
         message(FATAL_ERROR "${qt_licenses} lacks Qt's license texts: build Qt for Windows with scripts/build-windows")
@@ -110,7 +110,6 @@ elseif(WIN32)
         @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${license_page} DESTINATION licenses)
     install(DIRECTORY ${qt_licenses}/ DESTINATION licenses/qt)
-    set(CPACK_RESOURCE_FILE_LICENSE ${license_page})
 else()
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
 endif()
@@ -121,9 +120,7 @@ set(QUARNELIS_MAINTAINER "Velkor <quarnelis@velkor.ru>" CACHE STRING
 set(CPACK_PACKAGE_NAME quarnelis)
 set(CPACK_PACKAGE_VENDOR "Velkor")
 set(CPACK_PACKAGE_CONTACT "${QUARNELIS_MAINTAINER}")
-if(NOT CPACK_RESOURCE_FILE_LICENSE)
-    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-endif()
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ЗУБНАЯ ФОРМУЛА: dental formula of a skull and age estimate")
 # CPack puts a blank before each line; with it a line may have 80 characters at most.
 set(CPACK_PACKAGE_DESCRIPTION [[
@@ -146,33 +143,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 
-# The Windows installer (cpack -G NSIS): under Program Files, a Start-menu entry with the
-# program's icon, an uninstaller in the system's list of programs. Its own registry key
-# is not the settings key (Software\Velkor\Quarnelis): uninstalling must never remove
-# the administrator's settings.
-if(WIN32)
-    set(CPACK_GENERATOR NSIS)
-    set(CPACK_PACKAGE_FILE_NAME quarnelis-${PROJECT_VERSION}-win64)
-    set(CPACK_PACKAGE_INSTALL_DIRECTORY Quarnelis)
-    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Quarnelis Setup")
-    set(CPACK_PACKAGE_EXECUTABLES quarnelis "ЗУБНАЯ ФОРМУЛА")
-    set(CPACK_NSIS_PACKAGE_NAME "ЗУБНАЯ ФОРМУЛА")
-    set(CPACK_NSIS_DISPLAY_NAME "ЗУБНАЯ ФОРМУЛА")
-    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\quarnelis.exe")
-    set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/resources/quarnelis.ico)
-    set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/resources/quarnelis.ico)
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-    set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-    # A 64-bit installer for a 64-bit program (it also runs where no 32-bit layer is
-    # installed, as under a 64-bit-only Wine), and a Unicode one: the names above are
-    # Cyrillic and would come out as "?".
-    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-    # Chart files open with a double-click; the uninstaller takes that away again. The
-    # names are in single quotes: CPack mangles double ones in these commands.
-    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-        "!include /CHARSET=UTF8 '${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-install.nsh'")
-    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS
-        "!include /CHARSET=UTF8 '${PROJECT_SOURCE_DIR}/packaging/windows/chartfiles-uninstall.nsh'")
-endif()
+# The Windows package is not CPack's: packaging/windows/make-msi.sh makes a Windows
+# Installer package from this install (cmake --install), with wixl.
 include(CPack)

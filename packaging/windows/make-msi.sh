@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Makes the Windows Installer package from a Windows build:
+#   make-msi.sh <build folder> <package.msi> [version]
+# The files are laid out as the package installs them by the build's own install rules
+# (cmake --install, stripped); wixl (Debian's msitools) turns packaging/windows/quarnelis.wxs
+# into the package, and msibuild then adds what wixl cannot express (see the end). The
+# version is the project's unless one is given (the upgrade test builds a newer package).
+set -euo pipefail
+build=$(realpath "$1")
+output=$(realpath -m "$2")
+version=${3:-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")}
+[ -n "$version" ] || { echo "make-msi: no project version in $build/CMakeCache.txt" >&2; exit 1; }
+here=$(dirname "$(realpath "$0")")
+wxs=$here/quarnelis.wxs
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cmake --install "$build" --prefix "$stage" --strip >/dev/null
+cp "$here/../../resources/quarnelis.ico" "$stage/"
+# wixl takes the sources relative to where it runs, and so does the list of Qt's texts.
+cd "$stage"
+(cd licenses && find qt -type f | LC_ALL=C sort |
+    wixl-heat -p qt/ --directory-ref QtLicensesFolder --component-group QtLicenses \
+        --var var.QtLicenses --win64) | sed 's/\$(var\.Win64)/yes/' >qt-licenses.wxs
+rm -f "$output"
+wixl -a x64 -D Version="$version" -D QtLicenses=licenses/qt -o "$output" "$wxs" qt-licenses.wxs \
+    2> >(grep -v 'builder.vala:[0-9]*: unimplemented' >&2)
+
+# What wixl leaves out, written into its tables:
+# - Its tables have no code page, and it drops every text outside ASCII: the database is
+#   made Windows-1251 and the Cyrillic texts (the defines at the top of the .wxs) are put
+#   back where the .wxs has them.
+define() {
+    sed -n "s/^<?define $1 = \"\\(.*\\)\" ?>\$/\\1/p" "$wxs"
+}
+sql() { # single quotes doubled, as SQL wants them in a string
+    printf '%s' "${1//\'/\'\'}"
+}
+name=$(sql "$(define ProductName)")
+description=$(sql "$(define ProductDescription)")
+chart_type=$(sql "$(define ChartFileType)")
+downgrade=$(sql "$(define DowngradeMessage)")
+printf '\r\n\r\n1251\t_ForceCodepage\r\n' >codepage.idt
+msibuild "$output" -i codepage.idt
+query() { # msibuild runs one query a call
+    msibuild "$output" -q "$1"
+}
+query "UPDATE \`Property\` SET \`Value\` = '$name' WHERE \`Property\` = 'ProductName'"
+query "UPDATE \`Shortcut\` SET \`Name\` = '$name', \`Description\` = '$description' WHERE \`Shortcut\` = 'StartMenuEntry'"
+query "UPDATE \`Registry\` SET \`Value\` = '$chart_type' WHERE \`Key\` = 'Software\\Classes\\Quarnelis.Chart' AND \`Component_\` = 'Program'"
+query "UPDATE \`LaunchCondition\` SET \`Description\` = '$downgrade' WHERE \`Condition\` = 'NOT WIX_DOWNGRADE_DETECTED'"
+# - The Start-menu entry points at the program itself: wixl makes every shortcut an
+#   advertised one (its target the feature), which Windows checks before each start and
+#   repairs from the package when anything of the feature is missing.
+query "UPDATE \`Shortcut\` SET \`Target\` = '[#quarnelis.exe]' WHERE \`Shortcut\` = 'StartMenuEntry'"
+# - The settings' components: each installed only when its property is given (not empty),
+#   and permanent (attribute 16 beside 64-bit, 256), so that neither an uninstall nor the
+#   removal of the older package in an upgrade takes the bureau's settings away. (wixl
+#   knows neither a component's Condition nor its Permanent attribute.)
+for setting in Name1 Name2 Name3 Name4 Title; do
+    # wixl makes a property-setting action deferred (2048 beside 51), which could not set
+    # anything before the conditions are read: it runs at once, as such actions must.
+    query "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'Keep$setting'"
+    query "UPDATE \`Component\` SET \`Condition\` = '${setting^^}', \`Attributes\` = 272 WHERE \`Component\` = 'Setting$setting'"
+done
+# - The settings' properties pass from the installer's interface to the part that
+#   installs with elevated rights, as properties that are not listed here would not.
+query "UPDATE \`Property\` SET \`Value\` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE' WHERE \`Property\` = 'SecureCustomProperties'"
+# - The downgrade check also takes the same version (VersionMin inclusive, 256, beside
+#   OnlyDetect, 2): another package of this version would otherwise install beside it as
+#   a second product. Attributes are part of the row's key, so the row is made anew.
+upgrade_code=$(sed -n 's/.* UpgradeCode="\([^"]*\)".*/\1/p' "$wxs")
+query "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_DOWNGRADE_DETECTED'"
+query "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMin\`, \`Attributes\`, \`ActionProperty\`) VALUES ('{$upgrade_code}', '$version', 258, 'WIX_DOWNGRADE_DETECTED')"
