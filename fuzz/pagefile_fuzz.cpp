@@ -34,7 +34,7 @@ printout::PageFileError loadSaveAndDraw(const QByteArray &bytes)
 {
     const printout::PageFileResult result = printout::loadPageFile(bytes);
     if (!result.ok()) {
-        if (!result.pages.isEmpty() || printout::pageFileErrorMessage(result.error).isEmpty())
+        if (!result.pages.isEmpty() || printout::pageFileErrorMessage(result.error, QStringLiteral("fuzz.qrp")).isEmpty())
             fail("refused without a message, or with pages");
         return result.error;
     }
