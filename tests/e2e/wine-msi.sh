@@ -57,11 +57,16 @@ reg_line() {
     local text=${2//\\/\\\\}
     printf '"%s"="%s"\n' "$1" "${text//\"/\\\"}"
 }
+# Wine's msiexec may return before the install it started has written the registry, so
+# the key is read until it holds what is expected.
 settings_are() { # expected value lines, in the key's order
     local expected actual
     expected=$(printf '%s\n' "$@")
-    actual=$(key_text "$settings_key" | grep '^"' || true)
-    [ "$actual" = "$expected" ] || fail "the settings key holds
+    settings_hold() {
+        actual=$(key_text "$settings_key" | grep '^"' || true)
+        [ "$actual" = "$expected" ]
+    }
+    wait_until 60 settings_hold || fail "the settings key holds
 $actual
 not
 $expected"
@@ -72,6 +77,10 @@ listed() {
         /^\[/ { if (name == "ЗУБНАЯ ФОРМУЛА") print name, version; name = ""; version = "" }
         $2 == "DisplayName" { name = $4 } $2 == "DisplayVersion" { version = $4 }
         END { if (name == "ЗУБНАЯ ФОРМУЛА") print name, version }'
+}
+# Read until it is as expected, as the settings are.
+listed_as() {
+    [ "$(listed)" = "$1" ]
 }
 
 # The expert list, read by choosing each entry from the first down until it no longer
@@ -135,6 +144,7 @@ for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses
     [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
+wait_until 60 listed_as "ЗУБНАЯ ФОРМУЛА $version" || true
 expect_eq "in the list of programs" "$(listed)" "ЗУБНАЯ ФОРМУЛА $version"
 key_text "$classes\.zfchart" | grep -qx '@="Quarnelis.Chart"' || fail "the extension .zfchart is not registered"
 key_text "$classes\Quarnelis.Chart\shell\open\command" |
@@ -165,6 +175,7 @@ newer="$E2E_TMP/quarnelis-newer-x64.msi"
 newer_version="$major.$minor.$((patch + 1))"
 bash "$MAKE_MSI" "$BUILD" "$newer" "$newer_version" || fail "the newer package was not made"
 msiexec /i "$(winepath -w "$newer")" /qn || fail "the upgrade failed ($?)"
+wait_until 60 listed_as "ЗУБНАЯ ФОРМУЛА $newer_version" || true
 expect_eq "in the list of programs after the upgrade" "$(listed)" "ЗУБНАЯ ФОРМУЛА $newer_version"
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
 wine "$program" >"$E2E_TMP/program.log" 2>&1 &
@@ -195,7 +206,7 @@ echo "ok - the same and an older version are refused"
 msiexec /x "$(winepath -w "$newer")" /qn || fail "the silent uninstall failed ($?)"
 [ ! -e "$install_dir" ] || fail "left after the uninstall: $(find "$install_dir" | head)"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
-[ -z "$(listed)" ] || fail "still in the list of programs: $(listed)"
+wait_until 60 listed_as "" || fail "still in the list of programs: $(listed)"
 wine reg query "$classes\.zfchart" >/dev/null 2>&1 && fail "the extension .zfchart is still registered"
 wine reg query "$classes\Quarnelis.Chart" >/dev/null 2>&1 && fail "the chart file type is still registered"
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
