@@ -17,8 +17,8 @@ through_dialog() {
     local key=$1 title=$2 name=$3
     activate "$WINDOW"
     keys "$key"
-    wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
-    wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
+    wait_until "$PATIENCE" dialog_shown "$title" || fail "no dialog \"$title\""
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$name"
     return_until dialog_gone "$title" || fail "the dialog \"$title\" did not close"
@@ -27,7 +27,7 @@ through_dialog() {
 # with the chart's extension).
 save_chart() {
     through_dialog ctrl+shift+s "Сохранить карту" "$1"
-    wait_until 30 file_complete "${2:-$1.zfchart}" || fail "the chart was not saved to ${2:-$1.zfchart}"
+    wait_until "$PATIENCE" file_complete "${2:-$1.zfchart}" || fail "the chart was not saved to ${2:-$1.zfchart}"
 }
 # Marked, saved under a typed name, ended with Alt+X.
 start_program
@@ -52,7 +52,7 @@ expect_eq "age opened from the command line" "$(age_shown)" "53.32"
 expect_eq "caption of the opened chart" "$(caption)" "case.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"
 save_chart again "$E2E_TMP/again.zfchart"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
-wait_until 10 caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+wait_until "$PATIENCE" caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
     fail "the caption after saving as again.zfchart is '$(caption)'"
 echo "ok - opened from the command line, every cell as saved, saved beside it as again.zfchart"
 
@@ -70,13 +70,13 @@ marked=$(age_shown)                     # the focus stays in the age field
 question() {
     activate "$WINDOW"
     keys ctrl+o
-    wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
-    wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"
+    wait_until "$PATIENCE" dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the question did not get the keyboard"
 }
 question
 keys Return                             # "Нет" is the default
-wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+wait_until "$PATIENCE" dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
+wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 # A file dialog is looked for only once it would be there: the program has answered the
 # copy of the age, pressed after "Нет", so it has handled "Нет" and asked for any window
 # that follows; openbox, having caught up, has shown such a window.
@@ -86,15 +86,15 @@ dialog_shown "Открыть карту" && fail "\"Нет\" went on to the file
 expect_eq "age after \"Нет\"" "$after_no" "$marked"
 question
 keys Tab Return                         # "Да"
-wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
-wait_until 30 dialog_shown "Открыть карту" || fail "no open dialog after \"Да\""
-wait_until 10 is_active "$dialog" || fail "the open dialog did not get the keyboard"
+wait_until "$PATIENCE" dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
+wait_until "$PATIENCE" dialog_shown "Открыть карту" || fail "no open dialog after \"Да\""
+wait_until "$PATIENCE" is_active "$dialog" || fail "the open dialog did not get the keyboard"
 keys ctrl+a
 xdotool type --delay 5 "$E2E_TMP/case.zfchart"
 return_until dialog_gone "Открыть карту" || fail "the open dialog did not close"
-wait_until 10 is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 # The file is read once the dialog has gone, so the age is read until the chart is there.
-wait_until 30 age_field_reads "53.32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53.32"
+wait_until "$PATIENCE" age_field_reads "53.32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53.32"
 echo "ok - age opened with Ctrl+O: 53.32"
 save_chart "$E2E_TMP/third"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"

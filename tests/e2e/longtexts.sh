@@ -34,7 +34,7 @@ open_preview
 
 # Another program's extension: the PDF's is added, the type the dialog offers first.
 save_page_as "$E2E_TMP/page.doc" "$SHOTS/save-dialog.png"
-wait_until 30 file_complete "$E2E_TMP/page.doc.pdf" || fail "the page was not saved to page.doc.pdf"
+wait_until "$PATIENCE" file_complete "$E2E_TMP/page.doc.pdf" || fail "the page was not saved to page.doc.pdf"
 [ ! -e "$E2E_TMP/page.doc" ] || fail "page.doc was written"
 echo "ok - page.doc saved as page.doc.pdf"
 pdftotext -raw "$E2E_TMP/page.doc.pdf" "$E2E_TMP/pdf.txt"

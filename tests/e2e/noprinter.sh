@@ -21,7 +21,7 @@ message_shown() {
     MESSAGE=$(other_window "$WINDOW" "$PREVIEW")
 }
 press_in_preview_until ctrl+p message_shown || fail "Ctrl+P in the preview showed no message"
-wait_until 10 is_active "$MESSAGE" || fail "the message did not get the keyboard"
+wait_until "$PATIENCE" is_active "$MESSAGE" || fail "the message did not get the keyboard"
 import -window root "${E2E_KEEP:-$E2E_TMP}/noprinter.png"
 
 progress=$(xdotool search --onlyvisible --name '^Печать$' 2>/dev/null || true)
@@ -37,7 +37,7 @@ keys Return
 message_gone() {
     ! window_shown "$MESSAGE"
 }
-wait_until 10 message_gone || fail "Return did not close the message"
+wait_until "$PATIENCE" message_gone || fail "Return did not close the message"
 window_shown "$PREVIEW" || fail "the preview closed with the message"
 echo "ok - Return closes the message, the preview stays"
 

@@ -15,14 +15,14 @@ trap 'stop_print_queue; e2e_cleanup' EXIT
 start_x 1280x800x24
 start_program
 open_preview
-wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard"
+wait_until "$PATIENCE" is_active "$PREVIEW" || fail "the preview did not get the keyboard"
 
 # Saved as PDF through the preview's dialog: one page of the given size with the form
 # inside the margins. The first save also shows that the page is prepared.
 save_and_check() {
     local expected=$1 name=$2 problem
     save_page_as "$E2E_TMP/$name.pdf"
-    wait_until 30 file_complete "$E2E_TMP/$name.pdf" || fail "the page was not saved"
+    wait_until "$PATIENCE" file_complete "$E2E_TMP/$name.pdf" || fail "the page was not saved"
     problem=$(printed_page_problem "$E2E_TMP/$name.pdf" "$expected" "$E2E_TMP/$name")
     [ -z "$problem" ] || fail "the page saved as $name: $problem"
     echo "ok - saved as PDF ($name): one page of $expected, the form inside the margins"
@@ -39,7 +39,7 @@ print_and_check() {
     touch "$E2E_TMP/before-print"
     activate "$PREVIEW"
     keys ctrl+p
-    wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE"
+    wait_until "$PATIENCE" printed_file || fail "nothing was printed to $PRINT_QUEUE"
     problem=$(printed_page_problem "$printed" "$expected" "$E2E_TMP/$name")
     rm -f "$printed"
     [ -z "$problem" ] || fail "the page printed as $name: $problem"

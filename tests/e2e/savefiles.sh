@@ -52,7 +52,7 @@ windows_titled() {
 # to show a dialog; a second Ctrl+S meanwhile reaches a window blocked by the dialog and
 # does nothing.
 press_until() {
-    local window=$1 key=$2 deadline=$((SECONDS + 60))
+    local window=$1 key=$2 deadline=$((SECONDS + PATIENCE))
     shift 2
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
@@ -88,10 +88,10 @@ file_dialog_left() {
 # only once the dialog has answered a later key (the name read back), which proves the
 # first Return handled and gone.
 leave_file_dialog() {
-    local caption=$1 name=$2 try
+    local caption=$1 name=$2 deadline=$((SECONDS + PATIENCE))
     keys Return
-    for try in 1 2 3; do
-        wait_until 10 file_dialog_left "$caption" && break
+    until wait_until 10 file_dialog_left "$caption"; do
+        [ $SECONDS -lt $deadline ] || break
         if is_active "$FILE_DIALOG" && [ "$(copied_text)" = "$name" ] && is_active "$FILE_DIALOG"; then
             keys Return
         fi
@@ -116,7 +116,7 @@ save_as() {
     press_until "$owner" "$(save_key "$owner")" dialog_shown "$caption" ||
         fail "$(save_key "$owner") did not open the dialog \"$caption\"; shown: $(shown_windows)"
     FILE_DIALOG=$dialog
-    wait_until 10 is_active "$FILE_DIALOG" || fail "the dialog \"$caption\" did not get the keyboard"
+    wait_until "$PATIENCE" is_active "$FILE_DIALOG" || fail "the dialog \"$caption\" did not get the keyboard"
     type_name "$name"
     leave_file_dialog "$caption" "$name"
 }
@@ -137,8 +137,8 @@ box_gone() {
 # the screen is kept in the picture named, the first time, before the text is selected.
 box_says() {
     local what=$1 expected=$2 shot=${3:-} text="" try
-    wait_until 30 box_shown || fail "no message box captioned $TITLE: $what; shown: $(shown_windows)"
-    wait_until 10 is_active "$BOX" || fail "the message box did not get the keyboard: $what"
+    wait_until "$PATIENCE" box_shown || fail "no message box captioned $TITLE: $what; shown: $(shown_windows)"
+    wait_until "$PATIENCE" is_active "$BOX" || fail "the message box did not get the keyboard: $what"
     [ "$(windows_titled "$TITLE" | wc -l)" -eq 1 ] || fail "more than one message box at once: $what"
     if [ -n "$shot" ] && [ -n "${E2E_KEEP:-}" ] && [ ! -e "$E2E_KEEP/$shot" ]; then
         import -window root "$E2E_KEEP/$shot"
@@ -154,7 +154,7 @@ box_says() {
 # Answers the message box with keys and waits until it has gone.
 answer() {
     keys "$@"
-    wait_until 30 box_gone || fail "the message box is still shown after $*"
+    wait_until "$PATIENCE" box_gone || fail "the message box is still shown after $*"
 }
 
 # Opens the window's save dialog and cancels it: the window takes keys again, so it has
@@ -165,10 +165,10 @@ owner_idle() {
         fail "the window does not take $(save_key "$owner") after the answer; shown: $(shown_windows)"
     shown=$dialog
     [ -z "$(windows_titled "$TITLE")" ] || fail "a further message box came after the answer"
-    wait_until 10 is_active "$shown" || fail "the dialog \"$caption\" did not get the keyboard"
+    wait_until "$PATIENCE" is_active "$shown" || fail "the dialog \"$caption\" did not get the keyboard"
     keys Escape
-    wait_until 30 dialog_gone "$caption" || fail "Esc did not close the dialog \"$caption\""
-    wait_until 10 is_active "$owner" || fail "the window did not get the keyboard back"
+    wait_until "$PATIENCE" dialog_gone "$caption" || fail "Esc did not close the dialog \"$caption\""
+    wait_until "$PATIENCE" is_active "$owner" || fail "the window did not get the keyboard back"
 }
 
 replace_question() {
@@ -252,7 +252,7 @@ start_program
 mark_whole_chart
 age=$(copied_text)
 save_as "$WINDOW" "$CHART_DIALOG" "$CHART"
-wait_until 30 file_complete "$CHART.zfchart" || fail "the chart was not saved; shown: $(shown_windows)"
+wait_until "$PATIENCE" file_complete "$CHART.zfchart" || fail "the chart was not saved; shown: $(shown_windows)"
 chart_age_is "$CHART.zfchart" "$age" || fail "the saved chart lacks the age $age"
 echo "ok - saved as a new file: $CHART.zfchart"
 
@@ -269,7 +269,7 @@ declined "$WINDOW" "$CHART_DIALOG" "$CHART.zfchart"
 save_as "$WINDOW" "$CHART_DIALOG" "$CHART"
 box_says "question for 'дело 12-345' again" "$(replace_question "$CHART.zfchart")"
 answer Tab Return
-wait_until 30 chart_age_is "$CHART.zfchart" "$new_age" ||
+wait_until "$PATIENCE" chart_age_is "$CHART.zfchart" "$new_age" ||
     fail "\"Да\" did not replace the chart: $(grep '"age"' "$CHART.zfchart")"
 owner_idle "$WINDOW" "$CHART_DIALOG"
 no_temporary_file "$E2E_TMP"
@@ -278,7 +278,7 @@ echo "ok - \"Да\" replaced the chart, now with the age $new_age"
 # The page, saved from the preview as PDF, the type the dialog offers first.
 open_preview
 save_as "$PREVIEW" "$PAGE_DIALOG" "$PAGE"
-wait_until 30 file_complete "$PAGE.pdf" || fail "the page was not saved; shown: $(shown_windows)"
+wait_until "$PATIENCE" file_complete "$PAGE.pdf" || fail "the page was not saved; shown: $(shown_windows)"
 echo "ok - page saved as a new file: $PAGE.pdf"
 declined "$PREVIEW" "$PAGE_DIALOG" "$PAGE.pdf"
 

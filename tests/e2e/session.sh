@@ -30,25 +30,25 @@ expect_eq "age of the whole chart" "$(copied_text)" "53.32"
 
 # The About box: shown by its tool button, closed with Enter.
 click_main 55 43
-ABOUT=$(timeout 20 xdotool search --sync --onlyvisible --name "О программе" | head -n1) || fail "no About box"
-wait_until 10 is_active "$ABOUT" || fail "the About box did not get the keyboard"
+ABOUT=$(timeout "$PATIENCE" xdotool search --sync --onlyvisible --name "О программе" | head -n1) || fail "no About box"
+wait_until "$PATIENCE" is_active "$ABOUT" || fail "the About box did not get the keyboard"
 keys Return
 about_closed() {
     ! xdotool search --onlyvisible --name "О программе" >/dev/null 2>&1
 }
-wait_until 10 about_closed || fail "the About box is still open"
+wait_until "$PATIENCE" about_closed || fail "the About box is still open"
 echo "ok - About box shown and closed ($ABOUT)"
 
 # "Печать" opens the preview.
 open_preview
-wait_until 10 is_active "$PREVIEW" || fail "the preview did not get the keyboard"
+wait_until "$PATIENCE" is_active "$PREVIEW" || fail "the preview did not get the keyboard"
 import -window root "$E2E_TMP/preview.png"
 echo "ok - preview open"
 
 # Saves the page and waits until the file is whole.
 save_page() {
     save_page_as "$1"
-    wait_until 30 file_complete "$1" || fail "the page was not saved to $1"
+    wait_until "$PATIENCE" file_complete "$1" || fail "the page was not saved to $1"
 }
 save_page "$E2E_TMP/page.txt"
 save_page "$E2E_TMP/page.pdf"

@@ -22,7 +22,7 @@ save_chart() {
     keys ctrl+shift+s
     through_dialog "Сохранить карту" "${2:-$(winepath -w "$1")}"
     activate "$WINDOW"
-    wait_until 30 file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+    wait_until "$PATIENCE" file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
 }
 
 start_wine_program 0
@@ -43,7 +43,7 @@ expect_eq "caption of the opened chart" "$(caption)" "дело 7.zfchart — З�
 # A bare name: the dialog starts in the open chart's folder, so the copy lands beside it.
 save_chart "$E2E_TMP/again" again
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/again.zfchart" "the chart opened from the command line differs"
-wait_until 10 caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+wait_until "$PATIENCE" caption_is "again.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
     fail "the caption after saving as again.zfchart is '$(caption)'"
 echo "ok - opened from the command line, every cell as saved, saved beside it as again.zfchart"
 ctrl_s_saves_the_open_chart again.zfchart wine-caption-unsaved.png
@@ -56,14 +56,14 @@ keys F9
 marked=$(age_shown)
 [ "$marked" != 0 ] && [ "$marked" != 53,32 ] || fail "F9 gave the age '$marked'"
 keys ctrl+o
-wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
-wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"
+wait_until "$PATIENCE" dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "no question before the unsaved mark is given up"
+wait_until "$PATIENCE" is_active "$dialog" || fail "the question did not get the keyboard"
 keys Tab Return                         # "Да"; "Нет" is the default
-wait_until 30 dialog_gone || fail "the question did not close"
+wait_until "$PATIENCE" dialog_gone || fail "the question did not close"
 through_dialog "Открыть карту" "$(winepath -w "$E2E_TMP/case.zfchart")"
 activate "$WINDOW"
 # The file is read once the dialog has gone, so the age is read until the chart is there.
-wait_until 30 age_field_reads "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
+wait_until "$PATIENCE" age_field_reads "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
 echo "ok - age opened with Ctrl+O: 53,32"
 save_chart "$E2E_TMP/third"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"

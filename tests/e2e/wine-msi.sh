@@ -66,7 +66,7 @@ settings_are() { # expected value lines, in the key's order
         actual=$(key_text "$settings_key" | grep '^"' || true)
         [ "$actual" = "$expected" ]
     }
-    wait_until 60 settings_hold || fail "the settings key holds
+    wait_until "$PATIENCE" settings_hold || fail "the settings key holds
 $actual
 not
 $expected"
@@ -106,7 +106,7 @@ page_text() {
     open_preview
     press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "Ctrl+S in the preview opened no dialog"
     through_dialog "Сохранить страницу" "$(winepath -w "$pdf")"
-    wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
+    wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
     if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/msi-$1.pdf"; fi
     pdftotext -raw "$pdf" - | tr -d ' \n'
 }
@@ -124,9 +124,9 @@ start_from_start_menu() {
     expect_eq "the Start-menu entry's program" "$target" "$program"
     wine "$target" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
-    wait_until 60 main_window_shown || fail "the program of the Start-menu entry shows no window"
+    wait_until "$PATIENCE" main_window_shown || fail "the program of the Start-menu entry shows no window"
     activate "$WINDOW"
-    wait_until 30 age_field_reads 0 || fail "the program's age field reads '$(copied_text)', not 0"
+    wait_until "$PATIENCE" age_field_reads 0 || fail "the program's age field reads '$(copied_text)', not 0"
 }
 end_program() {
     activate "$WINDOW"
@@ -144,7 +144,7 @@ for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses
     [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
-wait_until 60 listed_as "ЗУБНАЯ ФОРМУЛА $version" || true
+wait_until "$PATIENCE" listed_as "ЗУБНАЯ ФОРМУЛА $version" || true
 expect_eq "in the list of programs" "$(listed)" "ЗУБНАЯ ФОРМУЛА $version"
 key_text "$classes\.zfchart" | grep -qx '@="Quarnelis.Chart"' || fail "the extension .zfchart is not registered"
 key_text "$classes\Quarnelis.Chart\shell\open\command" |
@@ -158,11 +158,11 @@ if [ -n "${E2E_KEEP:-}" ]; then
     # The list opened, both names in sight.
     keys alt+Down
     list_shown() { other_window "$WINDOW" >/dev/null; }
-    wait_until 10 list_shown || true
+    wait_until "$PATIENCE" list_shown || true
     shot experts
     keys Escape
     list_gone() { ! list_shown; }
-    wait_until 10 list_gone || fail "the expert list did not close"
+    wait_until "$PATIENCE" list_gone || fail "the expert list did not close"
 fi
 printed=$(page_text installed)
 expect_on_page "$printed" "$title"
@@ -175,14 +175,14 @@ newer="$E2E_TMP/quarnelis-newer-x64.msi"
 newer_version="$major.$minor.$((patch + 1))"
 bash "$MAKE_MSI" "$BUILD" "$newer" "$newer_version" || fail "the newer package was not made"
 msiexec /i "$(winepath -w "$newer")" /qn || fail "the upgrade failed ($?)"
-wait_until 60 listed_as "ЗУБНАЯ ФОРМУЛА $newer_version" || true
+wait_until "$PATIENCE" listed_as "ЗУБНАЯ ФОРМУЛА $newer_version" || true
 expect_eq "in the list of programs after the upgrade" "$(listed)" "ЗУБНАЯ ФОРМУЛА $newer_version"
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
 wine "$program" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
-wait_until 60 main_window_shown || fail "the upgraded program shows no window"
+wait_until "$PATIENCE" main_window_shown || fail "the upgraded program shows no window"
 activate "$WINDOW"
-wait_until 30 age_field_reads 0 || fail "the upgraded program's age field reads '$(copied_text)', not 0"
+wait_until "$PATIENCE" age_field_reads 0 || fail "the upgraded program's age field reads '$(copied_text)', not 0"
 expect_experts "$name1" "$name2"
 end_program
 echo "ok - upgraded in place: the same path, the settings kept, one entry"
@@ -206,7 +206,7 @@ echo "ok - the same and an older version are refused"
 msiexec /x "$(winepath -w "$newer")" /qn || fail "the silent uninstall failed ($?)"
 [ ! -e "$install_dir" ] || fail "left after the uninstall: $(find "$install_dir" | head)"
 [ ! -e "$shortcut" ] || fail "the Start-menu entry is left"
-wait_until 60 listed_as "" || fail "still in the list of programs: $(listed)"
+wait_until "$PATIENCE" listed_as "" || fail "still in the list of programs: $(listed)"
 wine reg query "$classes\.zfchart" >/dev/null 2>&1 && fail "the extension .zfchart is still registered"
 wine reg query "$classes\Quarnelis.Chart" >/dev/null 2>&1 && fail "the chart file type is still registered"
 settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"

@@ -36,7 +36,7 @@ boxes() {
 # box's text on Windows. With E2E_KEEP set the screen is kept in the picture named.
 box_says() {
     local what=$1 expected=$2 shot=${3:-} text
-    wait_until 30 box_shown || fail "no message box captioned $TITLE: $what"
+    wait_until "$PATIENCE" box_shown || fail "no message box captioned $TITLE: $what"
     activate "$BOX"
     [ "$(boxes)" -eq 1 ] || fail "more than one message box at once: $what"
     if [ -n "$shot" ] && [ -n "${E2E_KEEP:-}" ]; then import -window root "$E2E_KEEP/$shot"; fi
@@ -46,7 +46,7 @@ box_says() {
 }
 answer() {
     keys "$@"
-    wait_until 30 box_gone || fail "the message box is still shown after $*"
+    wait_until "$PATIENCE" box_gone || fail "the message box is still shown after $*"
 }
 
 # The save dialog of a window, the name typed into it without its extension.
@@ -80,7 +80,7 @@ replace_question() {
 start_wine_program 0
 keys F1
 save_as "$WINDOW" "Сохранить карту" "$E2E_TMP/case1"
-wait_until 30 file_complete "$E2E_TMP/case1.zfchart" || fail "the chart was not saved to case1.zfchart"
+wait_until "$PATIENCE" file_complete "$E2E_TMP/case1.zfchart" || fail "the chart was not saved to case1.zfchart"
 [ "$(boxes)" -eq 0 ] || fail "a new file was asked about"
 activate "$WINDOW"
 echo "ok - saved as a new file without a question"
@@ -98,7 +98,7 @@ no_temporary_file "$E2E_TMP"
 cp "$E2E_TMP/case1.zfchart" "$FULL/case2.zfchart"
 open_preview
 save_as "$PREVIEW" "Сохранить страницу" "$E2E_TMP/act"
-wait_until 30 file_complete "$E2E_TMP/act.pdf" || fail "the page was not saved to act.pdf"
+wait_until "$PATIENCE" file_complete "$E2E_TMP/act.pdf" || fail "the page was not saved to act.pdf"
 cp "$E2E_TMP/act.pdf" "$FULL/act.pdf" || fail "the page does not fit on the small drive"
 if dd if=/dev/zero of="$FULL/filler" bs=1k 2>/dev/null; then
     fail "the small drive did not fill up"

@@ -80,7 +80,7 @@ wine reg import "$(winepath -w "$E2E_TMP/settings.reg")" </dev/null >/dev/null 2
 
 wine "$QUARNELIS" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
-wait_until 60 main_window_shown || fail "the main window did not appear"
+wait_until "$PATIENCE" main_window_shown || fail "the main window did not appear"
 activate "$WINDOW"
 echo "ok - main window: $(xdotool getwindowname "$WINDOW")"
 shot() {
@@ -95,8 +95,8 @@ shot main
 # The About box: shown by its tool button, closed with Enter.
 xdotool mousemove --window "$WINDOW" "$(scaled 55)" "$(scaled 43)" click 1
 about_shown() { ABOUT=$(window_named "О программе"); }
-wait_until 20 about_shown || fail "no About box"
-wait_until 10 is_active "$ABOUT" || fail "the About box did not get the keyboard"
+wait_until "$PATIENCE" about_shown || fail "no About box"
+wait_until "$PATIENCE" is_active "$ABOUT" || fail "the About box did not get the keyboard"
 shot about
 if [ "$WINE_DPI" != 96 ]; then
     # The box keeps its design's proportions: 437 x 225 at 96 dpi.
@@ -127,7 +127,7 @@ if [ "$WINE_DPI" != 96 ]; then
 fi
 keys Return
 about_gone() { ! viewable "$ABOUT"; }
-wait_until 10 about_gone || fail "the About box is still open"
+wait_until "$PATIENCE" about_gone || fail "the About box is still open"
 echo "ok - About box shown and closed"
 
 # "Печать" opens the preview, maximised.
@@ -135,7 +135,7 @@ open_preview
 maximised() {
     xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ\|_NET_WM_STATE_MAXIMIZED_HORZ.*_NET_WM_STATE_MAXIMIZED_VERT"
 }
-wait_until 10 maximised "$PREVIEW" || fail "the preview is not maximised: $(xprop -id "$PREVIEW" _NET_WM_STATE)"
+wait_until "$PATIENCE" maximised "$PREVIEW" || fail "the preview is not maximised: $(xprop -id "$PREVIEW" _NET_WM_STATE)"
 echo "ok - preview open and maximised"
 shot preview
 
@@ -143,7 +143,7 @@ shot preview
 # its mark away and gives it back.
 activate "$WINDOW"
 # Wine may report the window active a moment before it takes keys: it is clicked until it does.
-wait_until 30 age_field_reads "$age" || fail "the main window takes no keys with the preview open"
+wait_until "$PATIENCE" age_field_reads "$age" || fail "the main window takes no keys with the preview open"
 keys "shift+Tab*2" Insert "Tab*2"
 without=$(copied_text)
 [ -n "$without" ] && [ "$without" != "$age" ] || fail "Ins with the preview open changed nothing: '$without'"
@@ -173,11 +173,11 @@ save_dialog_gone() {
 }
 pdf="$E2E_TMP/page.pdf"
 press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
-wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
+wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
 shot save-dialog
 xdotool type --delay 5 "$(winepath -w "$pdf")"
 return_until save_dialog_gone || fail "the save dialog did not close"
-wait_until 30 file_complete "$pdf" || fail "the page was not saved to $pdf"
+wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
 
 # The page holds the registry's title, the marks, the age and the chosen expert, in the
 # places the page design gives them (millimetres from the top left corner; 1 px of the
@@ -218,7 +218,7 @@ if [ -n "$PRINT_QUEUE" ]; then
     # The page is long prepared (it was saved above): one press prints it.
     activate "$PREVIEW"
     keys ctrl+p
-    wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE"
+    wait_until "$PATIENCE" printed_file || fail "nothing was printed to $PRINT_QUEUE"
     expect_eq "pages printed" "$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')" "1"
     pdfinfo "$printed" | grep -q "^Page size: *612 x 792 pts" || fail "the printed page is not Letter: $(pdfinfo "$printed" | grep '^Page size')"
     # The ink of both pages at 30 dpi: its bounds may differ by a pixel at most.
@@ -242,7 +242,7 @@ if [ -n "$PRINT_QUEUE" ]; then
     touch "$marker"
     activate "$PREVIEW"
     keys ctrl+p
-    wait_until 90 printed_file || fail "nothing was printed to $PRINT_QUEUE after the printer set-up"
+    wait_until "$PATIENCE" printed_file || fail "nothing was printed to $PRINT_QUEUE after the printer set-up"
     problem=$(printed_page_problem "$printed" "595 x 842 pts" "$E2E_TMP/printed-a4")
     if [ -n "${E2E_KEEP:-}" ]; then cp "$printed" "$E2E_KEEP/wine-printed-a4.pdf"; fi
     rm -f "$printed"

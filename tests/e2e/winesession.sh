@@ -31,9 +31,9 @@ start_wine_program() {
     shift
     wine "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
-    wait_until 60 main_window_shown || fail "the main window did not appear"
+    wait_until "$PATIENCE" main_window_shown || fail "the main window did not appear"
     activate "$WINDOW"
-    wait_until 30 age_field_reads "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
+    wait_until "$PATIENCE" age_field_reads "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
     keys Tab
 }
 
@@ -42,8 +42,8 @@ start_wine_program() {
 # letter is typed into a file dialog (its notepad too; Windows does not).
 through_dialog() {
     local title=$1 name=$2
-    wait_until 30 dialog_shown "$title" || fail "no dialog \"$title\""
-    wait_until 10 is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
+    wait_until "$PATIENCE" dialog_shown "$title" || fail "no dialog \"$title\""
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     # A name the dialog offers (the open chart's) is selected first, so the typed one replaces it.
     keys End shift+Home
     xdotool type --delay 5 "$name"

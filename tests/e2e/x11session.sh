@@ -44,9 +44,13 @@ mount_small_disk() {
     trap 'exit 143' TERM HUP
 }
 
-# Polls a command until it succeeds, for at most the given seconds; a build with
-# sanitizers on a busy machine answers many times slower than a plain one, so the
-# waits are for an event, never for a fixed time.
+# The longest the tests wait for any one thing the program is to do (a window shown or
+# closed, a file written, a key answered). A build with sanitizers on a busy machine
+# answers many times slower than a plain one, so this is only the point at which a wait
+# is taken for a fault; every wait ends as soon as its event has come.
+PATIENCE=${E2E_PATIENCE:-120}
+
+# Polls a command until it succeeds, for at most the given seconds.
 wait_until() {
     local deadline=$((SECONDS + $1))
     shift
@@ -62,7 +66,7 @@ start_x() {
     local size=${1:-1280x1024x24}
     Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$E2E_TMP/display" >/dev/null 2>&1 &
     XVFB_PID=$!
-    wait_until 30 test -s "$E2E_TMP/display" || fail "Xvfb did not start"
+    wait_until "$PATIENCE" test -s "$E2E_TMP/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
     unset QT_QPA_PLATFORM
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -72,7 +76,7 @@ start_x() {
     for _ in 1 2 3; do
         openbox --sm-disable >>"$E2E_TMP/openbox.log" 2>&1 &
         WM_PID=$!
-        wait_until 20 window_manager_running_or_ended
+        wait_until "$PATIENCE" window_manager_running_or_ended
         if window_manager_running; then
             # The first key sent through XTEST makes it the server's keyboard.
             xdotool key --clearmodifiers Shift_L
@@ -105,12 +109,12 @@ desktops_are() {
 }
 window_manager_caught_up() {
     local desktops
-    wait_until 20 desktops_set || fail "openbox did not set up its desktops"
+    wait_until "$PATIENCE" desktops_set || fail "openbox did not set up its desktops"
     desktops=$(desktop_count)
     xdotool set_num_desktops $((desktops + 1))
-    wait_until 20 desktops_are $((desktops + 1)) || fail "openbox did not answer"
+    wait_until "$PATIENCE" desktops_are $((desktops + 1)) || fail "openbox did not answer"
     xdotool set_num_desktops "$desktops"
-    wait_until 20 desktops_are "$desktops" || fail "openbox did not answer"
+    wait_until "$PATIENCE" desktops_are "$desktops" || fail "openbox did not answer"
 }
 
 # A new keyboard map (a layout set, or the first key sent through XTEST, which makes
@@ -140,7 +144,7 @@ use_layout() {
 start_program() {
     "$QUARNELIS" "$@" >"$E2E_TMP/program.log" 2>&1 &
     APP_PID=$!
-    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
+    WINDOW=$(timeout "$PATIENCE" xdotool search --sync --onlyvisible --name "ОБЛАДАТЕЛЯ ЧЕРЕПА" | head -n1) \
         || fail "the main window did not appear"
     activate "$WINDOW"
 }
@@ -153,7 +157,7 @@ is_active() {
 # disabled when asked (Wine's main window while its closed dialog is being taken down)
 # turns the request away, so it is asked again, as a person clicks again.
 activate() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$((SECONDS + PATIENCE))
     while true; do
         xdotool windowactivate "$1" >/dev/null 2>&1 || true
         wait_until 1 is_active "$1" && return 0
@@ -203,14 +207,14 @@ open_preview() {
     activate "$WINDOW"
     # The button's place in the design, scaled with the screen (WINE_DPI under Wine).
     xdotool mousemove --window "$WINDOW" $((156 * ${WINE_DPI:-96} / 96)) $((43 * ${WINE_DPI:-96} / 96)) click 1
-    wait_until 30 preview_shown || fail "no preview window"
+    wait_until "$PATIENCE" preview_shown || fail "no preview window"
 }
 
-# Presses a key in the preview until the condition command holds, for at most 30 s. The
+# Presses a key in the preview until the condition command holds. The
 # preview's commands wait until the page is prepared and a press before that does
 # nothing, so press again, as a person would.
 press_in_preview_until() {
-    local key=$1 deadline=$((SECONDS + 30))
+    local key=$1 deadline=$((SECONDS + PATIENCE))
     shift
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
@@ -259,11 +263,11 @@ printer_setup_gone() {
 accept_printer_setup() {
     activate "$PREVIEW"
     click_preview_tool 5
-    wait_until 30 printer_setup_shown || fail "the printer set-up did not open"
-    wait_until 10 is_active "$printer_setup" || fail "the printer set-up did not get the keyboard"
+    wait_until "$PATIENCE" printer_setup_shown || fail "the printer set-up did not open"
+    wait_until "$PATIENCE" is_active "$printer_setup" || fail "the printer set-up did not get the keyboard"
     [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/printer-set-up.png"
     keys Return
-    wait_until 30 printer_setup_gone || fail "the printer set-up did not close"
+    wait_until "$PATIENCE" printer_setup_gone || fail "the printer set-up did not close"
 }
 
 # Presses keys in the program's window; "Tab*18" repeats a key. The program takes them
@@ -298,9 +302,9 @@ clipboard_empty() {
 }
 copied_text() {
     printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1
-    wait_until 10 clipboard_empty || fail "the clipboard could not be emptied"
+    wait_until "$PATIENCE" clipboard_empty || fail "the clipboard could not be emptied"
     keys "ctrl+$KEY_A" "ctrl+$KEY_C"
-    wait_until 20 clipboard_filled || true
+    wait_until "$PATIENCE" clipboard_filled || true
     clipboard_text || true
 }
 
@@ -317,7 +321,7 @@ program_ended() {
 # sanitizer build runs at exit and may take seconds.
 expect_exit_zero() {
     local code=0
-    wait_until 60 program_ended || fail "the program is still running"
+    wait_until "$PATIENCE" program_ended || fail "the program is still running"
     wait "$APP_PID" || code=$?
     APP_PID=""
     expect_eq "exit code" "$code" "0"
@@ -384,7 +388,7 @@ start_print_queue() {
         /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
         STARTED_CUPSD=$!
         cupsd_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
-        wait_until 20 cupsd_running || fail "cupsd did not start"
+        wait_until "$PATIENCE" cupsd_running || fail "cupsd did not start"
     fi
     lpadmin -p "$PRINT_QUEUE" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null \
         || fail "the PDF queue could not be added"
@@ -476,13 +480,12 @@ same_chart() {
 # name's completion list may open in time to take the first Return, as it would from a
 # person, who then presses it once more.
 return_until() {
-    local try
+    local deadline=$((SECONDS + PATIENCE))
     keys Return
-    for try in 1 2 3; do
-        wait_until 10 "$@" && return 0
+    until wait_until 10 "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
         keys Return
     done
-    return 1
 }
 
 # The dialog with this whole title, shown by the program; sets dialog.
@@ -500,7 +503,7 @@ dialog_gone() {
 # the caller waits for the file it expects.
 save_page_as() {
     press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
-    wait_until 10 is_active "$dialog" || fail "the save dialog did not get the keyboard"
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$1"
     [ -z "${2:-}" ] || import -window root "$2"
@@ -522,11 +525,11 @@ caption_is() {
 ctrl_s_saves_the_open_chart() {
     local name=$1 shot=$2
     keys F9
-    wait_until 10 caption_is "$name* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+    wait_until "$PATIENCE" caption_is "$name* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
         fail "the caption with an unsaved mark is '$(caption)'"
     [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/$shot"
     keys ctrl+s
-    wait_until 30 caption_is "$name — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+    wait_until "$PATIENCE" caption_is "$name — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
         fail "Ctrl+S did not save the open chart: the caption is '$(caption)'"
     window_manager_caught_up
     dialog_shown "Сохранить карту" && fail "Ctrl+S on an open chart showed the save dialog"
@@ -539,8 +542,8 @@ ctrl_s_saves_the_open_chart() {
 # caption $1 it had then and the age 0.
 ctrl_n_starts_anew() {
     keys ctrl+n
-    wait_until 10 caption_is "$1" || fail "the caption after Ctrl+N is '$(caption)', not '$1'"
-    wait_until 30 age_field_reads 0 || fail "the age of a new chart reads '$(copied_text)', not 0"
+    wait_until "$PATIENCE" caption_is "$1" || fail "the caption after Ctrl+N is '$(caption)', not '$1'"
+    wait_until "$PATIENCE" age_field_reads 0 || fail "the age of a new chart reads '$(copied_text)', not 0"
     echo "ok - Ctrl+N: the caption and the age as at start"
 }
 
@@ -549,13 +552,13 @@ ctrl_n_starts_anew() {
 save_question() {
     activate "$WINDOW"
     keys "alt+$KEY_X"
-    wait_until 30 dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "Alt+X over a change not saved in $1 asked nothing"
-    wait_until 10 is_active "$dialog" || fail "the question did not get the keyboard"
+    wait_until "$PATIENCE" dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "Alt+X over a change not saved in $1 asked nothing"
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the question did not get the keyboard"
 }
 alt_x_asks_to_save() {
     save_question "$1"
     keys Escape
-    wait_until 30 dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "Esc did not close the question"
+    wait_until "$PATIENCE" dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "Esc did not close the question"
     caption_is "$1* — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" || fail "after Esc the caption is '$(caption)'"
     save_question "$1"
     keys Return
