@@ -43,6 +43,7 @@ shot() {
 # msiexec as an administrator runs it, with a log; its exit code is returned.
 msiexec() {
     local code=0
+    rm -f "$E2E_TMP/msiexec.log"
     wine msiexec "$@" /l*v "$(winepath -w "$E2E_TMP/msiexec.log")" </dev/null >/dev/null 2>&1 || code=$?
     return $code
 }
@@ -191,13 +192,19 @@ echo "ok - upgraded in place: the same path, the settings kept, one entry"
 # condition fails the install (1603). Its message (the package's tables test checks it)
 # shows in a message box; Wine's installer does not write it into a silent install's log.
 same="$E2E_TMP/quarnelis-same-x64.msi"
+# Read until it is there: like the registry, the log may be written after msiexec has
+# returned.
+downgrade_logged() {
+    iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" 2>/dev/null | grep -q "^Property(S): WIX_DOWNGRADE_DETECTED = {"
+}
 bash "$MAKE_MSI" "$BUILD" "$same" "$newer_version" || fail "the second package of $newer_version was not made"
 for package in "$same" "$MSI"; do
     code=0
     msiexec /i "$(winepath -w "$package")" /qn || code=$?
     expect_eq "exit code of $(basename "$package") over $newer_version (1603 mod 256)" "$code" 67
-    iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" | grep -q "^Property(S): WIX_DOWNGRADE_DETECTED = {" ||
-        fail "$(basename "$package") was refused, but not for a newer version installed"
+    wait_until "$PATIENCE" downgrade_logged ||
+        fail "$(basename "$package") was refused, but not for a newer version installed; the log says:
+$(iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" 2>/dev/null | grep -a -m 20 "DOWNGRADE\|FindRelatedProducts\|ProductCode\|Installed\|LaunchConditions\|Note\|Ошибка")"
     expect_eq "in the list of programs after $(basename "$package")" "$(listed)" "ЗУБНАЯ ФОРМУЛА $newer_version"
 done
 echo "ok - the same and an older version are refused"
