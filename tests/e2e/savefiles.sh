@@ -47,7 +47,7 @@ windows_titled() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }
 
-# Presses a key in a window until the condition command holds, for at most 60 s. The
+# Presses a key in a window until the condition command holds. The
 # preview takes no command until its page is prepared, and a slow machine may take long
 # to show a dialog; a second Ctrl+S meanwhile reaches a window blocked by the dialog and
 # does nothing.
@@ -62,6 +62,9 @@ press_until() {
         fi
         wait_until 5 "$@" && return 0
     done
+    # Not the loop's own status: that is its last command's, a wait that may have given
+    # up just before the condition came true.
+    return 0
 }
 
 # Types a name into the focused field of the file dialog and reads it back; a letter

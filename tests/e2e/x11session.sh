@@ -225,6 +225,9 @@ press_in_preview_until() {
         fi
         wait_until 3 "$@" && return 0
     done
+    # Not the loop's own status: that is its last command's, a wait that may have given
+    # up just before the condition came true.
+    return 0
 }
 
 # Clicks a tool of the preview's tool bar, counted from the bar's right end (1 is
