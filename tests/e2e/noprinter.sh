@@ -20,7 +20,7 @@ MESSAGE=""
 message_shown() {
     MESSAGE=$(other_window "$WINDOW" "$PREVIEW")
 }
-press_in_preview_until ctrl+p message_shown || fail "Ctrl+P in the preview showed no message"
+press_until "$PREVIEW" ctrl+p message_shown || fail "Ctrl+P in the preview showed no message"
 wait_until "$PATIENCE" is_active "$MESSAGE" || fail "the message did not get the keyboard"
 import -window root "${E2E_KEEP:-$E2E_TMP}/noprinter.png"
 

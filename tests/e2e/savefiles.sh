@@ -47,26 +47,6 @@ windows_titled() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }
 
-# Presses a key in a window until the condition command holds. The
-# preview takes no command until its page is prepared, and a slow machine may take long
-# to show a dialog; a second Ctrl+S meanwhile reaches a window blocked by the dialog and
-# does nothing.
-press_until() {
-    local window=$1 key=$2 deadline=$((SECONDS + PATIENCE))
-    shift 2
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        xdotool windowactivate "$window" >/dev/null 2>&1 || true
-        if wait_until 5 is_active "$window"; then
-            keys "$key"
-        fi
-        wait_until 5 "$@" && return 0
-    done
-    # Not the loop's own status: that is its last command's, a wait that may have given
-    # up just before the condition came true.
-    return 0
-}
-
 # Types a name into the focused field of the file dialog and reads it back; a letter
 # lost on a busy machine is typed again.
 type_name() {

@@ -105,7 +105,7 @@ expect_experts() {
 page_text() {
     local pdf=$E2E_TMP/$1.pdf
     open_preview
-    press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "Ctrl+S in the preview opened no dialog"
+    press_until "$PREVIEW" ctrl+s dialog_shown "Сохранить страницу" || fail "Ctrl+S in the preview opened no dialog"
     through_dialog "Сохранить страницу" "$(winepath -w "$pdf")"
     wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
     if [ -n "${E2E_KEEP:-}" ]; then cp "$pdf" "$E2E_KEEP/msi-$1.pdf"; fi

@@ -53,7 +53,7 @@ answer() {
 save_as() {
     local owner=$1 caption=$2 name=$3
     if [ "$owner" = "$PREVIEW" ]; then
-        press_in_preview_until ctrl+s dialog_shown "$caption" || fail "Ctrl+S in the preview opened no dialog"
+        press_until "$PREVIEW" ctrl+s dialog_shown "$caption" || fail "Ctrl+S in the preview opened no dialog"
     else
         activate "$owner"
         keys ctrl+shift+s               # "Сохранить карту как…": always the dialog

@@ -172,7 +172,7 @@ save_dialog_gone() {
     ! viewable "$dialog"
 }
 pdf="$E2E_TMP/page.pdf"
-press_in_preview_until ctrl+s save_dialog_shown || fail "no save dialog"
+press_until "$PREVIEW" ctrl+s save_dialog_shown || fail "no save dialog"
 wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
 shot save-dialog
 xdotool type --delay 5 "$(winepath -w "$pdf")"

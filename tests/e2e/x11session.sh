@@ -210,20 +210,22 @@ open_preview() {
     wait_until "$PATIENCE" preview_shown || fail "no preview window"
 }
 
-# Presses a key in the preview until the condition command holds. The
-# preview's commands wait until the page is prepared and a press before that does
-# nothing, so press again, as a person would.
-press_in_preview_until() {
-    local key=$1 deadline=$((SECONDS + PATIENCE))
-    shift
+# Presses a key in a window until the condition command holds, as a person presses
+# again. The preview takes no command until its page is prepared, and a busy machine may
+# be slow to show a dialog; a key pressed meanwhile does nothing, and one pressed while a
+# dialog is up reaches a window it blocks and does nothing either.
+press_until() {
+    local window=$1 key=$2 deadline=$((SECONDS + PATIENCE))
+    shift 2
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
-        xdotool windowactivate --sync "$PREVIEW" >/dev/null 2>&1 || true
-        # Only into the preview: the main window has commands of its own on the same keys.
-        if is_active "$PREVIEW"; then
+        xdotool windowactivate "$window" >/dev/null 2>&1 || true
+        # Only into that window: the program's other windows have commands of their own
+        # on the same keys.
+        if wait_until 5 is_active "$window"; then
             keys "$key"
         fi
-        wait_until 3 "$@" && return 0
+        wait_until 5 "$@" && return 0
     done
     # Not the loop's own status: that is its last command's, a wait that may have given
     # up just before the condition came true.
@@ -288,12 +290,19 @@ keys() {
     done
 }
 
-# The text of the focused edit field, read through the clipboard. The clipboard is
-# emptied first, and Ctrl+C pressed only once it is empty, so that the emptying never
-# comes after the program's copy; then it is read until the program has answered, so
-# a slow answer is never taken for an empty field (the fields read here are never empty).
-# A clipboard owner that never answers (a Wine process on its way out) would keep xclip
-# waiting for ever, so every read is given a few seconds and then asked again.
+# The text of the focused edit field of the active window, read through the clipboard.
+# The clipboard is emptied first, and Ctrl+C pressed only once it is empty, so that the
+# emptying never comes after the program's copy; then it is read until the program has
+# answered, so a slow answer is never taken for an empty field (the fields read here
+# are never empty). A clipboard owner that never answers (a Wine process on its way out)
+# would keep xclip waiting for ever, so every read is given a few seconds and then asked
+# again.
+#
+# Ctrl+A and Ctrl+C go to whichever window is active when they arrive. A window that has
+# closed since (a dialog whose last Return was handled late) would pass them to another
+# one, where a C that came without its Ctrl once replaced a chart's age with "c". So the
+# keys are sent only while the window that was active at the start still is, in one
+# xdotool call; otherwise the read comes back empty, which no caller takes for a value.
 clipboard_text() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
@@ -304,10 +313,18 @@ clipboard_empty() {
     ! clipboard_filled
 }
 copied_text() {
+    local window
+    window=$(xdotool getactivewindow 2>/dev/null) || return 0
     printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1
     wait_until "$PATIENCE" clipboard_empty || fail "the clipboard could not be emptied"
-    keys "ctrl+$KEY_A" "ctrl+$KEY_C"
-    wait_until "$PATIENCE" clipboard_filled || true
+    if ! is_active "$window"; then
+        echo "note: the window to read from ($window) lost the keyboard before the read" >&2
+        return 0
+    fi
+    xdotool key --delay 15 --clearmodifiers "ctrl+$KEY_A" "ctrl+$KEY_C"
+    if ! wait_until "$PATIENCE" clipboard_filled; then
+        echo "note: Ctrl+C copied nothing from [$(xdotool getwindowname "$window" 2>/dev/null)]" >&2
+    fi
     clipboard_text || true
 }
 
@@ -505,7 +522,7 @@ dialog_gone() {
 # of the dialog, when named). The name is typed only once the dialog has the keyboard;
 # the caller waits for the file it expects.
 save_page_as() {
-    press_in_preview_until ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
+    press_until "$PREVIEW" ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
     wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
     keys ctrl+a
     xdotool type --delay 5 "$1"
