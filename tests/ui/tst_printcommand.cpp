@@ -49,6 +49,10 @@ private:
     QStringList messages;
     bool answerWarnings = true;
 
+    // Each component of the form prints as one item, filled or empty, so a page with
+    // fewer has lost one.
+    qsizetype componentsOfForm() const { return report->findChildren<QObject *>().size(); }
+
     // A message as its box shows it.
     static QStringList shownAs(const QString &message) { return {messageBoxText(message)}; }
 
@@ -605,7 +609,7 @@ private slots:
     void chartWithoutMarks()
     {
         const printout::PreparedPage page = print();
-        QCOMPARE(page.items.size(), 166);
+        QCOMPARE(page.items.size(), componentsOfForm());
         for (int tooth = 0; tooth < 32; ++tooth)
             for (int row = 0; row < 3; ++row)
                 QCOMPARE(cellOnPage(page, tooth, row), QString());
@@ -663,7 +667,7 @@ private slots:
         // A line edit keeps one line: what it shows is what is printed.
         QCOMPARE(textAt(page, 408, 560), window->ageField()->text());
         QCOMPARE(textAt(page, 592, 864), expert);
-        QVERIFY(page.items.size() == 166);
+        QCOMPARE(page.items.size(), componentsOfForm());
     }
 
     void titleOnceReadStays()
