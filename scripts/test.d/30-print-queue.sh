@@ -16,6 +16,10 @@ queue=QuarnelisPDF-$$
 test_binary="$BUILD_DIR/tests/ui/tst_printcommand"
 [ -x "$test_binary" ] || { echo "print queue: FAILED, $test_binary is not built"; exit 1; }
 
+# How long cupsd may take to start, or a job to come out as a PDF, before that is taken
+# for a fault. A busy machine is slow at both; each wait ends as soon as it is done.
+patience=${E2E_PATIENCE:-120}
+
 started_cupsd=
 cleanup() {
     as_root lpadmin -x "$queue" 2>/dev/null || true
@@ -29,8 +33,8 @@ trap cleanup EXIT
 if ! lpstat -r 2>/dev/null | grep -q "is running"; then
     if [ "$(id -u)" -eq 0 ]; then /usr/sbin/cupsd -f & else sudo /usr/sbin/cupsd -f & fi
     started_cupsd=$!
-    for _ in $(seq 50); do
-        lpstat -r 2>/dev/null | grep -q "is running" && break
+    deadline=$((SECONDS + patience))
+    until lpstat -r 2>/dev/null | grep -q "is running" || [ $SECONDS -ge $deadline ]; do
         sleep 0.2
     done
 fi
@@ -62,10 +66,11 @@ print_and_check() {
         return 1
     fi
 
-    local pdf=
-    for _ in $(seq 100); do
+    local pdf= deadline=$((SECONDS + patience))
+    while true; do
         pdf=$(find "${out_dirs[@]}" -name '*.pdf' -newer "$marker" 2>/dev/null | head -n 1 || true)
         [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
+        [ $SECONDS -lt $deadline ] || break
         sleep 0.3
     done
     if [ -z "$pdf" ]; then
