@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -58,6 +59,12 @@ private slots:
         int shownIcon = -1;
         bool selectable = false;
         QString copied;
+        // The system clipboard is shared: while another program holds it open (under
+        // Wine, its own clipboard thread on a busy machine), Windows refuses to empty or
+        // fill it, and a person presses Ctrl+C again. So the copy is tried on each tick
+        // until the clipboard has been emptied and then holds the text, or until the
+        // patience is spent and the test fails on what was copied.
+        const QDeadlineTimer patience(std::chrono::seconds(10));
         // Waits for the box to take the keyboard, then answers it.
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -65,14 +72,22 @@ private slots:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isActiveWindow())
                 return;
-            poll.stop();
             caption = box->windowTitle();
             shownText = box->text();
             shownIcon = int(box->icon());
             selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
-            QGuiApplication::clipboard()->clear();
-            QTest::keySequence(box, QKeySequence::Copy);
-            copied = QGuiApplication::clipboard()->text();
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            // Only an emptied clipboard shows the copy: the rows share their text.
+            const bool emptied = clipboard->text().isEmpty();
+            copied.clear();
+            if (emptied) {
+                QTest::keySequence(box, QKeySequence::Copy);
+                copied = clipboard->text();
+            }
+            if ((!emptied || !copied.contains(text)) && !patience.hasExpired())
+                return;
+            poll.stop();
             QTest::keyClick(box, Qt::Key(key));
         });
         poll.start(10);

@@ -298,6 +298,12 @@ keys() {
 # would keep xclip waiting for ever, so every read is given a few seconds and then asked
 # again.
 #
+# Keys that come while the program cannot take them yet (a Wine window that shows before
+# it has the keyboard, on a busy machine) copy nothing, and waiting longer brings nothing;
+# so when the clipboard stays empty for a while, Ctrl+A and Ctrl+C are pressed again, as
+# a person would, until the patience is spent. A copy that comes late does no harm: it
+# holds the same field's text.
+#
 # Ctrl+A and Ctrl+C go to whichever window is active when they arrive. A window that has
 # closed since (a dialog whose last Return was handled late) would pass them to another
 # one, where a C that came without its Ctrl once replaced a chart's age with "c". So the
@@ -313,18 +319,20 @@ clipboard_empty() {
     ! clipboard_filled
 }
 copied_text() {
-    local window
+    local window deadline=$((SECONDS + PATIENCE))
     window=$(xdotool getactivewindow 2>/dev/null) || return 0
-    printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1
-    wait_until "$PATIENCE" clipboard_empty || fail "the clipboard could not be emptied"
-    if ! is_active "$window"; then
-        echo "note: the window to read from ($window) lost the keyboard before the read" >&2
-        return 0
-    fi
-    xdotool key --delay 15 --clearmodifiers "ctrl+$KEY_A" "ctrl+$KEY_C"
-    if ! wait_until "$PATIENCE" clipboard_filled; then
+    while true; do
+        printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1
+        wait_until "$PATIENCE" clipboard_empty || fail "the clipboard could not be emptied"
+        if ! is_active "$window"; then
+            echo "note: the window to read from ($window) lost the keyboard before the read" >&2
+            return 0
+        fi
+        xdotool key --delay 15 --clearmodifiers "ctrl+$KEY_A" "ctrl+$KEY_C"
+        wait_until 10 clipboard_filled && break
         echo "note: Ctrl+C copied nothing from [$(xdotool getwindowname "$window" 2>/dev/null)]" >&2
-    fi
+        [ $SECONDS -lt $deadline ] || break
+    done
     clipboard_text || true
 }
 
