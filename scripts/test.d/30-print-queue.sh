@@ -16,9 +16,9 @@ queue=QuarnelisPDF-$$
 test_binary="$BUILD_DIR/tests/ui/tst_printcommand"
 [ -x "$test_binary" ] || { echo "print queue: FAILED, $test_binary is not built"; exit 1; }
 
-# How long cupsd may take to start, or a job to come out as a PDF, before that is taken
-# for a fault. A busy machine is slow at both; each wait ends as soon as it is done.
-patience=${E2E_PATIENCE:-120}
+# cupsd may be slow to start and a job slow to come out on a busy machine: both are
+# waited for as the end-to-end tests wait.
+source "$ROOT/tests/e2e/waiting.sh"
 
 started_cupsd=
 cleanup() {
@@ -30,15 +30,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+cupsd_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
+if ! cupsd_running; then
     if [ "$(id -u)" -eq 0 ]; then /usr/sbin/cupsd -f & else sudo /usr/sbin/cupsd -f & fi
     started_cupsd=$!
-    deadline=$((SECONDS + patience))
-    until lpstat -r 2>/dev/null | grep -q "is running" || [ $SECONDS -ge $deadline ]; do
-        sleep 0.2
-    done
+    wait_until "$PATIENCE" cupsd_running || { echo "print queue: FAILED, cupsd did not start"; exit 1; }
 fi
-lpstat -r 2>/dev/null | grep -q "is running" || { echo "print queue: FAILED, cupsd did not start"; exit 1; }
 
 as_root lpadmin -p "$queue" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 
@@ -66,13 +63,13 @@ print_and_check() {
         return 1
     fi
 
-    local pdf= deadline=$((SECONDS + patience))
-    while true; do
+    local pdf=
+    # The job's PDF, once the queue has finished with it.
+    job_printed() {
         pdf=$(find "${out_dirs[@]}" -name '*.pdf' -newer "$marker" 2>/dev/null | head -n 1 || true)
-        [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
-        [ $SECONDS -lt $deadline ] || break
-        sleep 0.3
-    done
+        [ -n "$pdf" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ]
+    }
+    wait_until "$PATIENCE" job_printed || true
     if [ -z "$pdf" ]; then
         lpstat -W all -o 2>/dev/null | tail -n 5 || true
         echo "print queue ($label): FAILED, the queue wrote no PDF"

@@ -78,14 +78,13 @@ private slots:
             selectable = box->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
             QClipboard *clipboard = QGuiApplication::clipboard();
             clipboard->clear();
-            // Only an emptied clipboard shows the copy: the rows share their text.
-            const bool emptied = clipboard->text().isEmpty();
             copied.clear();
-            if (emptied) {
+            // Only an emptied clipboard shows the copy: the rows share their text.
+            if (clipboard->text().isEmpty()) {
                 QTest::keySequence(box, QKeySequence::Copy);
                 copied = clipboard->text();
             }
-            if ((!emptied || !copied.contains(text)) && !patience.hasExpired())
+            if (!copied.contains(text) && !patience.hasExpired())
                 return;
             poll.stop();
             QTest::keyClick(box, Qt::Key(key));
