@@ -175,7 +175,7 @@ private slots:
         QTest::newRow("no format") << withField("format", QJsonValue::Undefined) << E::NotAChart << u16(u"не карта");
         QTest::newRow("other format") << withField("format", QStringLiteral("quarnelis-page")) << E::NotAChart
                                       << u16(u"не карта");
-        QTest::newRow("newer version") << withField("version", 2) << E::NewerVersion << u16(u"версии 2");
+        QTest::newRow("newer version") << withField("version", 3) << E::NewerVersion << u16(u"версии 3");
         QTest::newRow("version 0") << withField("version", 0) << E::BadField << "version";
         QTest::newRow("version as text") << withField("version", QStringLiteral("1")) << E::BadField << "version";
         QTest::newRow("version 1.5") << withField("version", 1.5) << E::BadField << "version";
