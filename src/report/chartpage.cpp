@@ -298,6 +298,8 @@ ReportShape *addedShape(QObject *page, const QString &name, const QRectF &box, I
 // fills in moves none of them).
 QRectF hatchBox(int tooth)
 {
+    if (tooth < 0) // the tag of every label that is no cell
+        return {};
     int left = 0, top = 0, bottom = 0;
     bool found = false;
     for (const Part &part : Parts) {
