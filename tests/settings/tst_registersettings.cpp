@@ -67,6 +67,10 @@ private slots:
     void cleanupTestCase();
     void read_data();
     void read();
+#ifndef Q_OS_WIN
+    void exampleSettingsFile_data();
+    void exampleSettingsFile();
+#endif
 
 private:
     // Replaces the store by one holding exactly these values, or by none.
@@ -242,6 +246,54 @@ void TestRegisterSettings::read()
     QCOMPARE(reading.ok(), problem.isEmpty());
     QCOMPARE(reading.settings.isEmpty(), expected == RegisterSettings());
 }
+
+#ifndef Q_OS_WIN
+void TestRegisterSettings::exampleSettingsFile_data()
+{
+    QTest::addColumn<QString>("uncomment"); // the values whose lines are made to count
+    QTest::addColumn<RegisterSettings>("expected");
+    QTest::addColumn<bool>("ok");
+
+    // Copied as it is, the example keeps the register on this PC.
+    QTest::newRow("as it is") << QString() << RegisterSettings() << true;
+    QTest::newRow("the server's lines")
+        << QStringLiteral("RegisterServer RegisterPort RegisterDatabase RegisterCertificate")
+        << server("register.bureau.local", 5432, "quarnelis", "/etc/quarnelis/bureau-ca.pem") << true;
+    QTest::newRow("the file's line") << QStringLiteral("RegisterFile") << file("/var/lib/quarnelis/register.sqlite") << true;
+    // Every line: a server and a file, which the example says to choose between.
+    QTest::newRow("every line")
+        << QStringLiteral("RegisterServer RegisterPort RegisterDatabase RegisterCertificate RegisterFile")
+        << RegisterSettings{"register.bureau.local", 5432, "quarnelis", "/etc/quarnelis/bureau-ca.pem",
+                            "/var/lib/quarnelis/register.sqlite"}
+        << false;
+}
+
+// The example an administrator copies: its register lines name the values the program
+// reads, and as installed they change nothing.
+void TestRegisterSettings::exampleSettingsFile()
+{
+    QFETCH(QString, uncomment);
+    QFETCH(RegisterSettings, expected);
+    QFETCH(bool, ok);
+
+    QFile example(QStringLiteral(EXAMPLE_SETTINGS));
+    QVERIFY2(example.open(QIODevice::ReadOnly), qPrintable(example.fileName()));
+    QByteArray content = example.readAll();
+    for (const QString &name : uncomment.split(u' ', Qt::SkipEmptyParts)) {
+        const QByteArray line = "\n;" + name.toUtf8() + '=';
+        QVERIFY2(content.contains(line), qPrintable(name));
+        content.replace(line, line.sliced(2).prepend('\n'));
+    }
+    QFile settingsFile(m_settingsPath);
+    QVERIFY(settingsFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(settingsFile.write(content), content.size());
+    settingsFile.close();
+
+    const settings::RegisterSettingsReading reading = settings::readRegisterSettings();
+    QCOMPARE(reading.settings, expected);
+    QCOMPARE(reading.ok(), ok);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestRegisterSettings)
 #include "tst_registersettings.moc"
