@@ -244,7 +244,8 @@ QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &res
 
 bool losesEntries(const ChartRecord &shown, const ChartRecord &kept, const QString &decimalSeparator)
 {
-    if (shown.cells != kept.cells || shown.expert != kept.expert)
+    if (shown.cells != kept.cells || shown.expert != kept.expert || shown.details != kept.details
+        || shown.unknownTeeth != kept.unknownTeeth)
         return true;
     if (shown.age == kept.age)
         return false;

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "casedetails.h"
 #include "chartmodel.h"
 
 namespace chart {
@@ -34,17 +35,20 @@ static_assert(ChartFileMaxSize >= 2 * MaxFieldLength * 6 + 16 * 1024);
 inline constexpr char ChartFileSuffix[] = ".zfchart";
 
 // What the window shows of a chart; the cells in the chart's own order (cellIndex()).
+// A tooth in unknownTeeth has all three cells empty.
 struct ChartRecord {
     std::array<QString, CellCount> cells;
     QString age;
     QString expert;
+    CaseDetails details;
+    UnknownTeeth unknownTeeth;
 
     friend bool operator==(const ChartRecord &, const ChartRecord &) = default;
 };
 
 // True when putting `kept` (the chart last saved or opened) back on the screen would
-// lose something the person entered in `shown`: a mark, the expert, or an age they
-// typed. An age the program estimated from the marks (with this decimal separator)
+// lose something the person entered in `shown`: a mark, a tooth of which nothing is
+// known, the case details, the expert, or an age they typed. An age the program estimated from the marks (with this decimal separator)
 // is no entry: the marks give it back.
 bool losesEntries(const ChartRecord &shown, const ChartRecord &kept, const QString &decimalSeparator);
 
