@@ -169,6 +169,55 @@ QString registerOptionsProblem(const QCommandLineParser &parser, const CommandLi
     return {};
 }
 
+// Any argument before "--" that is one of the option's names, as the parser reads them.
+bool namesOption(const QStringList &arguments, const QStringList &names)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (looksLikeOption(arguments[i]) && !arguments[i].contains(QLatin1Char('='))
+            && names.contains(optionName(arguments[i])))
+            return true;
+    }
+    return false;
+}
+
+// The line of --import or --export, or its refusal, which carries nothing but the reason.
+CommandLine registerCommand(const QCommandLineParser &parser, const QStringList &chartFiles)
+{
+    const auto refused = [](const QString &error) {
+        CommandLine line;
+        line.action = CommandLine::Action::Refuse;
+        line.error = error;
+        return line;
+    };
+    CommandLine line;
+    const bool import = parser.isSet(ImportOption.name);
+    line.path = parser.value(import ? ImportOption.name : ExportOption.name);
+    if (parser.isSet(CaseOption.name))
+        line.caseNumber = parser.value(CaseOption.name);
+    if (QString problem = registerOptionsProblem(parser, line); !problem.isEmpty())
+        return refused(problem);
+    if (parser.isSet(ChartVersionOption.name)) {
+        const QString text = parser.value(ChartVersionOption.name);
+        bool ok = false;
+        line.chartVersion = text.toInt(&ok);
+        if (!ok || line.chartVersion < 1 || text.trimmed() != text || text.startsWith(u'+'))
+            return refused(QStringLiteral("Версия карты %1 не целое число больше нуля.").arg(files::quotedText(text)));
+    }
+    if (parser.isSet(RegisterOption.name)) {
+        chartregister::Connection connection;
+        if (QString problem = parseRegisterAddress(parser.value(RegisterOption.name), &connection); !problem.isEmpty())
+            return refused(problem);
+        line.registerConnection = connection;
+    }
+    if (!chartFiles.isEmpty())
+        return refused(QStringLiteral("Лишний аргумент %1: с --import и --export карта не открывается.")
+                           .arg(files::quotedText(chartFiles[0])));
+    line.action = import ? CommandLine::Action::Import : CommandLine::Action::Export;
+    return line;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -185,11 +234,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const bool understood = parser.parse(arguments);
 
     CommandLine line;
-    if (parser.isSet(help)) {
+    // Also where an option of the register's would take it for its value.
+    if (parser.isSet(help) || namesOption(arguments, HelpOption.names)) {
         line.action = CommandLine::Action::ShowHelp;
         return line;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(version) || namesOption(arguments, VersionOption.names)) {
         line.action = CommandLine::Action::ShowVersion;
         return line;
     }
@@ -212,39 +262,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     const QStringList chartFiles = parser.positionalArguments();
     if (line.withoutWindow) {
-        const bool import = parser.isSet(ImportOption.name);
-        line.path = parser.value(import ? ImportOption.name : ExportOption.name);
-        if (parser.isSet(CaseOption.name))
-            line.caseNumber = parser.value(CaseOption.name);
-        if (QString problem = registerOptionsProblem(parser, line); !problem.isEmpty()) {
-            line.error = problem;
-            return line;
-        }
-        if (parser.isSet(ChartVersionOption.name)) {
-            const QString text = parser.value(ChartVersionOption.name);
-            bool ok = false;
-            line.chartVersion = text.toInt(&ok);
-            if (!ok || line.chartVersion < 1 || text.trimmed() != text || text.startsWith(u'+')) {
-                line.chartVersion = 0;
-                line.error = QStringLiteral("Версия карты %1 не целое число больше нуля.").arg(files::quotedText(text));
-                return line;
-            }
-        }
-        if (parser.isSet(RegisterOption.name)) {
-            chartregister::Connection connection;
-            if (QString problem = parseRegisterAddress(parser.value(RegisterOption.name), &connection); !problem.isEmpty()) {
-                line.error = problem;
-                return line;
-            }
-            line.registerConnection = connection;
-        }
-        if (!chartFiles.isEmpty()) {
-            line.error = QStringLiteral("Лишний аргумент %1: с --import и --export карта не открывается.")
-                             .arg(files::quotedText(chartFiles[0]));
-            return line;
-        }
-        line.action = import ? CommandLine::Action::Import : CommandLine::Action::Export;
-        return line;
+        CommandLine transfer = registerCommand(parser, chartFiles);
+        transfer.withoutWindow = true;
+        return transfer;
     }
     if (chartFiles.size() > 1) {
         line.error = QStringLiteral("Лишний аргумент %1: программа открывает одну карту.")

@@ -21,6 +21,8 @@ int main(int argc, char **argv)
             return CommandLineRefused;
         }
         QCoreApplication app(argc, argv);
+        // The name the data folder, and so the default register, is found by, as with a window.
+        QCoreApplication::setApplicationName(programName());
         return runRegisterCommand(early);
     }
     Application app(argc, argv);

@@ -197,10 +197,11 @@ QString parseRegisterAddress(const QString &text, Connection *connection)
         return {};
     }
     // Whatever else is wrong, a password is said first, looked for in the text itself
-    // (user:password@ before the server), so that no parser's leniency lets one through.
+    // (user:password@ before the server, whatever the password holds but "?" and "#"),
+    // so that no parser's leniency lets one through.
     const QString afterScheme = text.section(QStringLiteral("://"), 1);
-    const QString authority = afterScheme.left(afterScheme.indexOf(QRegularExpression(QStringLiteral("[/?#]"))));
-    if (authority.lastIndexOf(u'@') >= 0 && authority.left(authority.lastIndexOf(u'@')).contains(u':'))
+    const QString beforeQuery = afterScheme.left(afterScheme.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+    if (const qsizetype at = beforeQuery.lastIndexOf(u'@'); at >= 0 && beforeQuery.left(at).contains(u':'))
         return QStringLiteral("В адресе картотеки указан пароль. Пароль в командной строке не указывают: её видят "
                               "другие пользователи компьютера; он берётся из переменной окружения PGPASSWORD или "
                               "вводится с терминала.");
