@@ -350,6 +350,10 @@ private slots:
         QVERIFY2(help.startsWith(QStringLiteral("Использование: quarnelis [параметры] [файл]\n")), qPrintable(help));
         for (const char *option : {"-h, --help, -?", "-v, --version", ".zfchart"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
+        for (const char16_t *option : {u"--import <файл-или-папка>", u"--export <папка>", u"--case <номер>",
+                                       u"--chart-version <версия>", u"--register <картотека>", u"PGPASSWORD",
+                                       u"postgresql://пользователь@сервер:порт/база?sslrootcert="})
+            QVERIFY2(help.contains(u16(option)), qPrintable(u16(option)));
     }
 
     // The program started as a person starts it from a console.
