@@ -9,6 +9,7 @@
 #include "chartfile.h"
 #include "filestore.h"
 #include "programtitle.h"
+#include "registercommands.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -29,6 +30,29 @@ const OptionText HelpOption{{QStringLiteral("h"), QStringLiteral("help"), QStrin
 const OptionText VersionOption{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Показать название и версию программы и выйти.")};
 
+// The register's options, which take a value each and run without a window.
+struct ValueOptionText {
+    QString name;
+    QString valueName;
+    QString description;
+};
+const ValueOptionText ImportOption{QStringLiteral("import"), QStringLiteral("файл-или-папка"),
+                                   QStringLiteral("Внести в картотеку карту из файла или все карты (*%1) "
+                                                  "из папки и выйти.")
+                                       .arg(QLatin1StringView(chart::ChartFileSuffix))};
+const ValueOptionText ExportOption{QStringLiteral("export"), QStringLiteral("папка"),
+                                   QStringLiteral("Выгрузить карты картотеки (последние версии) в файлы "
+                                                  "в папке и выйти.")};
+const ValueOptionText CaseOption{QStringLiteral("case"), QStringLiteral("номер"),
+                                 QStringLiteral("С --export: только карты по этому делу.")};
+const ValueOptionText ChartVersionOption{QStringLiteral("chart-version"), QStringLiteral("версия"),
+                                         QStringLiteral("С --case: эту версию карты, а не последнюю.")};
+const ValueOptionText RegisterOption{QStringLiteral("register"), QStringLiteral("картотека"),
+                                     QStringLiteral("С --import или --export: эта картотека, а не указанная "
+                                                    "в настройках.")};
+const ValueOptionText *const ValueOptions[] = {&ImportOption, &ExportOption, &CaseOption, &ChartVersionOption,
+                                               &RegisterOption};
+
 QString fileArgumentName()
 {
     return QStringLiteral("файл");
@@ -43,6 +67,25 @@ QString spelledOut(const QStringList &names)
     return spelled.join(QStringLiteral(", "));
 }
 
+bool looksLikeOption(const QString &argument)
+{
+    return argument.size() >= 2 && argument.startsWith(QLatin1Char('-'));
+}
+
+// The option's name as typed, without its dashes and an "=value".
+QString optionName(const QString &argument)
+{
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+}
+
+const ValueOptionText *valueOptionNamed(const QString &name)
+{
+    for (const ValueOptionText *option : ValueOptions)
+        if (option->name == name)
+            return option;
+    return nullptr;
+}
+
 // The first argument that looks like an option but is none of ours, as it was typed.
 QString firstUnknownOption(const QStringList &arguments)
 {
@@ -50,14 +93,129 @@ QString firstUnknownOption(const QStringList &arguments)
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--"))
             break;
-        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
+        if (!looksLikeOption(argument))
             continue;
-        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
-        name = name.section(QLatin1Char('='), 0, 0);
+        const QString name = optionName(argument);
+        if (valueOptionNamed(name)) {
+            // Its value is the next argument, whatever it looks like.
+            if (!argument.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
         if (!HelpOption.names.contains(name) && !VersionOption.names.contains(name))
             return argument;
     }
     return {};
+}
+
+// The first option of the register's whose value is missing: it ends the line, or what
+// follows it is another option (a forgotten value would take the next option's name as a
+// file or a case number). Nothing when every one has its value.
+QString firstOptionWithoutValue(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!looksLikeOption(argument) || argument.contains(QLatin1Char('=')) || !valueOptionNamed(optionName(argument)))
+            continue;
+        if (i + 1 == arguments.size() || looksLikeOption(arguments[i + 1]))
+            return argument;
+        ++i;
+    }
+    return {};
+}
+
+bool namesRegisterOption(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (looksLikeOption(arguments[i]) && valueOptionNamed(optionName(arguments[i])))
+            return true;
+    }
+    return false;
+}
+
+QString spelledOption(const ValueOptionText &option)
+{
+    return QStringLiteral("--") + option.name;
+}
+
+// What is wrong with the register's options together, or nothing.
+QString registerOptionsProblem(const QCommandLineParser &parser, const CommandLine &line)
+{
+    const auto given = [&parser](const ValueOptionText &option) { return parser.isSet(option.name); };
+    for (const ValueOptionText *option : ValueOptions)
+        if (parser.values(option->name).size() > 1)
+            return QStringLiteral("Параметр %1 указан дважды.").arg(spelledOption(*option));
+    const bool import = given(ImportOption);
+    const bool exporting = given(ExportOption);
+    if (import && exporting)
+        return QStringLiteral("Параметры --import и --export вместе не указываются.");
+    if (!import && !exporting)
+        return QStringLiteral("Параметр %1 указывается только вместе с --import или --export.")
+            .arg(spelledOption(given(RegisterOption) ? RegisterOption : given(CaseOption) ? CaseOption : ChartVersionOption));
+    if (import && (given(CaseOption) || given(ChartVersionOption)))
+        return QStringLiteral("Параметр %1 указывается только вместе с --export.")
+            .arg(spelledOption(given(CaseOption) ? CaseOption : ChartVersionOption));
+    if (given(ChartVersionOption) && !given(CaseOption))
+        return QStringLiteral("Параметр --chart-version указывается только вместе с --case.");
+    if (line.path.isEmpty())
+        return import ? QStringLiteral("После --import не указан файл карты или папка.")
+                      : QStringLiteral("После --export не указана папка.");
+    if (line.caseNumber && line.caseNumber->trimmed().isEmpty())
+        return QStringLiteral("После --case не указан номер дела.");
+    return {};
+}
+
+// Any argument before "--" that is one of the option's names, as the parser reads them.
+bool namesOption(const QStringList &arguments, const QStringList &names)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            break;
+        if (looksLikeOption(arguments[i]) && !arguments[i].contains(QLatin1Char('='))
+            && names.contains(optionName(arguments[i])))
+            return true;
+    }
+    return false;
+}
+
+// The line of --import or --export, or its refusal, which carries nothing but the reason.
+CommandLine registerCommand(const QCommandLineParser &parser, const QStringList &chartFiles)
+{
+    const auto refused = [](const QString &error) {
+        CommandLine line;
+        line.action = CommandLine::Action::Refuse;
+        line.error = error;
+        return line;
+    };
+    CommandLine line;
+    const bool import = parser.isSet(ImportOption.name);
+    line.path = parser.value(import ? ImportOption.name : ExportOption.name);
+    if (parser.isSet(CaseOption.name))
+        line.caseNumber = parser.value(CaseOption.name);
+    if (QString problem = registerOptionsProblem(parser, line); !problem.isEmpty())
+        return refused(problem);
+    if (parser.isSet(ChartVersionOption.name)) {
+        const QString text = parser.value(ChartVersionOption.name);
+        bool ok = false;
+        line.chartVersion = text.toInt(&ok);
+        if (!ok || line.chartVersion < 1 || text.trimmed() != text || text.startsWith(u'+'))
+            return refused(QStringLiteral("Версия карты %1 не целое число больше нуля.").arg(files::quotedText(text)));
+    }
+    if (parser.isSet(RegisterOption.name)) {
+        chartregister::Connection connection;
+        if (QString problem = parseRegisterAddress(parser.value(RegisterOption.name), &connection); !problem.isEmpty())
+            return refused(problem);
+        line.registerConnection = connection;
+    }
+    if (!chartFiles.isEmpty())
+        return refused(QStringLiteral("Лишний аргумент %1: с --import и --export карта не открывается.")
+                           .arg(files::quotedText(chartFiles[0])));
+    line.action = import ? CommandLine::Action::Import : CommandLine::Action::Export;
+    return line;
 }
 
 } // namespace
@@ -71,26 +229,43 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(VersionOption.names);
     parser.addOption(help);
     parser.addOption(version);
+    for (const ValueOptionText *option : ValueOptions)
+        parser.addOption(QCommandLineOption(option->name, option->description, option->valueName));
     const bool understood = parser.parse(arguments);
 
     CommandLine line;
-    if (parser.isSet(help)) {
+    // Also where an option of the register's would take it for its value.
+    if (parser.isSet(help) || namesOption(arguments, HelpOption.names)) {
         line.action = CommandLine::Action::ShowHelp;
         return line;
     }
-    if (parser.isSet(version)) {
+    if (parser.isSet(version) || namesOption(arguments, VersionOption.names)) {
         line.action = CommandLine::Action::ShowVersion;
         return line;
     }
     line.action = CommandLine::Action::Refuse;
+    line.withoutWindow = namesRegisterOption(arguments);
     if (!understood) {
         const QString unknown = firstUnknownOption(arguments);
-        line.error = unknown.isEmpty()
-            ? parser.errorText()
-            : QStringLiteral("Неизвестный параметр %1.").arg(files::quotedText(unknown));
+        const QString withoutValue = firstOptionWithoutValue(arguments);
+        if (!unknown.isEmpty())
+            line.error = QStringLiteral("Неизвестный параметр %1.").arg(files::quotedText(unknown));
+        else if (!withoutValue.isEmpty())
+            line.error = QStringLiteral("После параметра %1 не указано значение.").arg(files::quotedText(withoutValue));
+        else
+            line.error = parser.errorText();
+        return line;
+    }
+    if (const QString withoutValue = firstOptionWithoutValue(arguments); !withoutValue.isEmpty()) {
+        line.error = QStringLiteral("После параметра %1 не указано значение.").arg(files::quotedText(withoutValue));
         return line;
     }
     const QStringList chartFiles = parser.positionalArguments();
+    if (line.withoutWindow) {
+        CommandLine transfer = registerCommand(parser, chartFiles);
+        transfer.withoutWindow = true;
+        return transfer;
+    }
     if (chartFiles.size() > 1) {
         line.error = QStringLiteral("Лишний аргумент %1: программа открывает одну карту.")
                          .arg(files::quotedText(chartFiles[1]));
@@ -105,17 +280,37 @@ QString commandLineHelp()
 {
     const QString helpNames = spelledOut(HelpOption.names);
     const QString versionNames = spelledOut(VersionOption.names);
-    const qsizetype column = std::max({helpNames.size(), versionNames.size(), fileArgumentName().size()}) + 4;
+    const auto withValue = [](const ValueOptionText &option) {
+        return spelledOption(option) + QStringLiteral(" <") + option.valueName + u'>';
+    };
+    qsizetype widest = std::max({helpNames.size(), versionNames.size(), fileArgumentName().size()});
+    for (const ValueOptionText *option : ValueOptions)
+        widest = std::max(widest, withValue(*option).size());
+    const qsizetype column = widest + 4;
     const auto row = [column](const QString &names, const QString &description) {
         return QStringLiteral("  ") + names.leftJustified(column - 2) + description + QLatin1Char('\n');
     };
+    QString options = row(helpNames, HelpOption.description) + row(versionNames, VersionOption.description);
+    for (const ValueOptionText *option : ValueOptions)
+        options += row(withValue(*option), option->description);
+    const QString indent(QStringLiteral("Использование: ").size(), u' ');
     return QStringLiteral("Использование: %1 [параметры] [%2]\n").arg(programName(), fileArgumentName()) +
+        indent + QStringLiteral("%1 --import <%2> [--register <%3>]\n")
+                     .arg(programName(), ImportOption.valueName, RegisterOption.valueName) +
+        indent + QStringLiteral("%1 --export <%2> [--case <%3> [--chart-version <%4>]] [--register <%5>]\n")
+                     .arg(programName(), ExportOption.valueName, CaseOption.valueName, ChartVersionOption.valueName,
+                          RegisterOption.valueName) +
         applicationTitle() + QStringLiteral(": зубная формула черепа и оценка возраста.\n\n") +
-        QStringLiteral("Параметры:\n") + row(helpNames, HelpOption.description) +
-        row(versionNames, VersionOption.description) + QStringLiteral("\nАргументы:\n") +
+        QStringLiteral("Параметры:\n") + options + QStringLiteral("\nАргументы:\n") +
         row(fileArgumentName(),
             QStringLiteral("Карта (*%1), открываемая при запуске.").arg(QLatin1StringView(chart::ChartFileSuffix))) +
-        QStringLiteral("\nПрограмма понимает и стандартные параметры Qt, например -platform.\n");
+        QStringLiteral("\nКартотека — файл SQLite (путь к нему) или сервер PostgreSQL:\n"
+                       "  postgresql://пользователь@сервер:порт/база?sslrootcert=файл-сертификата-центра\n"
+                       "Пароль в адресе не указывается: он берётся из переменной окружения PGPASSWORD\n"
+                       "или вводится с терминала.\n"
+                       "--import и --export работают без окна и выводят итог по каждому файлу и карте.\n"
+                       "Код выхода: 0 — всё принято или выгружено, 1 — не всё, 2 — ошибка в параметрах.\n") +
+        QStringLiteral("\nПрограмма понимает и стандартные параметры Qt, например -platform (для окна).\n");
 }
 
 QString programName()

@@ -1,17 +1,32 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
+#include "chartregister.h"
+
 // What the command line asks for. The program takes one chart file and two options of
-// its own; Qt's options (-platform, -style …) are taken by the application object
-// before the line is read for the program.
+// its own, or the options that file charts into the register and write them out of it,
+// without a window; Qt's options (-platform, -style …) are taken by the application
+// object before the line is read for the program, and belong to the window only.
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Refuse };
+    enum class Action { Run, ShowHelp, ShowVersion, Refuse, Import, Export };
 
     Action action = Action::Run;
     QString chartFile; // Run: the chart to open when the window first shows, or empty
     QString error;     // Refuse: what is wrong, a sentence in Russian
+    // The line names an option of the register's (--import, --export …), refused or not:
+    // the program then runs without a window and needs no display.
+    bool withoutWindow = false;
+    // Import: the chart file or the folder; Export: the folder.
+    QString path;
+    // Export: only this case's charts (--case), and this version of them (--chart-version; 0: the latest).
+    std::optional<QString> caseNumber;
+    int chartVersion = 0;
+    // --register: the register to use, without a password; none: the one the settings name.
+    std::optional<chartregister::Connection> registerConnection;
 };
 
 // The exit status of a command line the program refuses.
@@ -19,7 +34,8 @@ constexpr int CommandLineRefused = 2;
 
 // Reads the arguments, the program's own name first. --help and --version win over
 // whatever else is on the line, so that they answer even when Qt's options are still
-// there and before a display is needed; after "--" everything is a file name.
+// there and before a display is needed; after "--" everything is a file name. Reads no
+// file and no setting: whether the files and the register are there is for the run.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 // The program's name, as it is started and as Qt knows it.

@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdio> // renameat2
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,9 +95,10 @@ const wchar_t *native(const QString &path)
     return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
-// Writes the temporary file and puts it in the target's place; the temporary file is
-// gone whatever happens.
-QString writeAndReplace(const QString &target, QByteArrayView bytes)
+// Writes the temporary file and puts it in the target's place, or, when not to replace,
+// gives it the target's name only while nothing has it; the temporary file is gone
+// whatever happens.
+QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replace, bool *nameTaken)
 {
     const QString folder = QFileInfo(target).absolutePath();
     QString temporary;
@@ -130,8 +132,10 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes)
         failure = lastError();
     if (failure == ERROR_SUCCESS
         && !MoveFileExW(native(temporary), native(QDir::toNativeSeparators(target)),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                        (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH)) {
         failure = lastError();
+        *nameTaken = !replace && (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS);
+    }
     if (failure != ERROR_SUCCESS) {
         DeleteFileW(native(temporary));
         return reasonOf(failure);
@@ -139,14 +143,42 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes)
     return {};
 }
 #else
-QString writeAndReplace(const QString &target, QByteArrayView bytes)
+// Gives the temporary file the target's name only when nothing has that name, in one
+// step where the file system can do it; 0, or the error.
+SystemError placeWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return lastError();
+#endif
+    // A kernel or a file system without that: a second name for the file is made only
+    // where there is none, too.
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return lastError();
+    // Nor hard links (FAT on a stick): a look, then the rename. Only a name taken between
+    // the two is replaced, which nothing here can prevent on such a file system.
+    struct stat existing {};
+    if (::lstat(target.constData(), &existing) == 0)
+        return EEXIST;
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return lastError();
+    return 0;
+}
+
+QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replace, bool *nameTaken)
 {
     const QByteArray targetPath = QFile::encodeName(target);
     const QString folder = QFileInfo(target).absolutePath();
     // A file replaced keeps its permissions; a new one gets what the umask allows.
     mode_t mode = 0666;
     struct stat old {};
-    const bool replacing = ::stat(targetPath.constData(), &old) == 0;
+    const bool replacing = replace && ::stat(targetPath.constData(), &old) == 0;
     if (replacing)
         mode = old.st_mode & 07777;
 
@@ -183,8 +215,15 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes)
         failure = lastError();
     if (::close(fd) != 0 && failure == 0)
         failure = lastError();
-    if (failure == 0 && ::rename(temporary.constData(), targetPath.constData()) != 0)
-        failure = lastError();
+    if (failure == 0) {
+        if (replace) {
+            if (::rename(temporary.constData(), targetPath.constData()) != 0)
+                failure = lastError();
+        } else {
+            failure = placeWithoutReplacing(temporary, targetPath);
+            *nameTaken = failure == EEXIST;
+        }
+    }
     if (failure != 0) {
         ::unlink(temporary.constData());
         return reasonOf(failure);
@@ -221,10 +260,28 @@ QString writeWholeFile(const QString &fileName, QByteArrayView bytes)
         if (!info.isWritable())
             return QStringLiteral("файл защищён от записи");
     }
-    const QString reason = writeAndReplace(target, bytes);
+    bool nameTaken = false;
+    const QString reason = writeAndReplace(target, bytes, true, &nameTaken);
     // Said outright, as the first thing a person fears is that the old file is gone.
     if (!reason.isEmpty() && replacing)
         return reason + QStringLiteral("; прежний файл не изменён");
+    return reason;
+}
+
+QString writeNewFile(const QString &fileName, QByteArrayView bytes, bool *nameTaken)
+{
+    bool taken = false;
+    QString reason;
+    if (fileName.isEmpty()) {
+        reason = QStringLiteral("не задано имя файла");
+    } else {
+        // Not looked at first: only the step that gives the name can tell, at that moment.
+        reason = writeAndReplace(QFileInfo(fileName).absoluteFilePath(), bytes, false, &taken);
+        if (taken)
+            reason = QStringLiteral("файл с таким именем уже есть");
+    }
+    if (nameTaken)
+        *nameTaken = taken;
     return reason;
 }
 

@@ -18,6 +18,13 @@ namespace files {
 // unchanged where there was one, or the empty text.
 QString writeWholeFile(const QString &fileName, QByteArrayView bytes);
 
+// Writes bytes as a new file of that name in the same way, but never in the place of
+// anything that is there: the temporary file takes the name only where nothing has it,
+// in one step, so that two programs writing into one folder cannot replace each other's
+// file. Returns why it failed, or the empty text; *nameTaken (when given) tells a name
+// that something already has from any other failure, for a caller that tries another.
+QString writeNewFile(const QString &fileName, QByteArrayView bytes, bool *nameTaken = nullptr);
+
 struct ReadResult {
     enum class Error { None, CannotRead, NotAFile, TooLarge };
     Error error = Error::None;

@@ -1,8 +1,17 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
+#include "chartfile.h"
 #include "commandline.h"
+#include "filestore.h"
+#include "registercommands.h"
 
 namespace {
 QString programPath()
@@ -14,6 +23,89 @@ QString programPath()
         path.prepend(QStringLiteral("Z:"));
 #endif
     return path;
+}
+
+QString u16(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+// The program's result when started with these arguments.
+struct Run {
+    bool ended = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program as over a plain SSH login, without a display, in `environment`
+// (the test's own by default) and the folder given.
+Run runWithoutDisplay(const QStringList &arguments, QProcessEnvironment environment, const QString &folder = QString())
+{
+#ifndef Q_OS_WIN
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+#endif
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+#ifdef Q_OS_LINUX
+    // No terminal to ask a password on, as in a scheduled task.
+    process.setChildProcessModifier([] { ::setsid(); });
+#endif
+    process.start(programPath(), arguments);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    run.ended = process.waitForFinished(60000);
+    if (!run.ended) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err = QString::fromUtf8(process.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return run;
+}
+
+bool put(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A chart file of the first version, as the program wrote before charts had case numbers.
+QByteArray firstVersionChart()
+{
+    chart::ChartRecord record;
+    record.cells[0] = QStringLiteral("A");
+    record.age = QStringLiteral("35");
+    record.expert = u16(u"Иванов И.И.");
+    return chart::chartFileBytes(record, QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC));
+}
+
+// The cluster the test command started, as its cluster.env describes it.
+QMap<QString, QString> clusterValues(QString *whyNot)
+{
+    const QString folder = qEnvironmentVariable("QUARNELIS_PG_CLUSTER");
+    if (folder.isEmpty()) {
+        *whyNot = QStringLiteral("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest, "
+                                 "whose fixture starts one (tests/register/pg-cluster.sh)");
+        return {};
+    }
+    QFile file(folder + QStringLiteral("/cluster.env"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *whyNot = QStringLiteral("%1 cannot be read: did the cluster start?").arg(file.fileName());
+        return {};
+    }
+    QMap<QString, QString> values;
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (const qsizetype equals = line.indexOf('='); equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    return values;
 }
 } // namespace
 
@@ -76,12 +168,192 @@ private slots:
         QCOMPARE(line.error, error);
     }
 
+    // The register's options: what the line asks for, or why it is refused.
+    void parseRegisterOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("caseNumber"); // "-" for none
+        QTest::addColumn<int>("chartVersion");
+        QTest::addColumn<QString>("registerFile"); // a SQLite file named, or "-" for none
+        QTest::addColumn<QString>("error");
+
+        const int import = int(CommandLine::Action::Import);
+        const int exporting = int(CommandLine::Action::Export);
+        const int refuse = int(CommandLine::Action::Refuse);
+        const QString here = QDir::currentPath();
+        QTest::newRow("import a file") << QStringList{"--import", "a.zfchart"} << import << "a.zfchart" << "-" << 0 << "-" << "";
+        QTest::newRow("import with =") << QStringList{"--import=in"} << import << "in" << "-" << 0 << "-" << "";
+        QTest::newRow("single-dash word") << QStringList{"-import", "in"} << import << "in" << "-" << 0 << "-" << "";
+        QTest::newRow("export all") << QStringList{"--export", "out"} << exporting << "out" << "-" << 0 << "-" << "";
+        QTest::newRow("export a case")
+            << QStringList{"--export", "out", "--case", u16(u"дело 12")} << exporting << "out" << u16(u"дело 12") << 0 << "-" << "";
+        QTest::newRow("export a version")
+            << QStringList{"--chart-version", "3", "--case", "12", "--export", "out"} << exporting << "out" << "12" << 3 << "-" << "";
+        QTest::newRow("a case number like an option, with =")
+            << QStringList{"--export", "out", "--case=-5"} << exporting << "out" << "-5" << 0 << "-" << "";
+        QTest::newRow("a register file, made absolute")
+            << QStringList{"--import", "in", "--register", "r/../reg.sqlite"} << import << "in" << "-" << 0
+            << here + "/reg.sqlite" << "";
+        QTest::newRow("help wins, also where it would be a value")
+            << QStringList{"--import", "--help"} << int(CommandLine::Action::ShowHelp) << "" << "-" << 0 << "-" << "";
+        QTest::newRow("version wins") << QStringList{"--export", "out", "--case", "-v"}
+                                      << int(CommandLine::Action::ShowVersion) << "" << "-" << 0 << "-" << "";
+
+        QTest::newRow("import without a value")
+            << QStringList{"--import"} << refuse << "" << "-" << 0 << "-" << "После параметра «--import» не указано значение.";
+        QTest::newRow("a value forgotten before another option")
+            << QStringList{"--import", "--register", "r.sqlite"} << refuse << "" << "-" << 0 << "-"
+            << "После параметра «--import» не указано значение.";
+        QTest::newRow("an empty value")
+            << QStringList{"--export="} << refuse << "" << "-" << 0 << "-" << "После --export не указана папка.";
+        QTest::newRow("both") << QStringList{"--import", "a", "--export", "b"} << refuse << "" << "-" << 0 << "-"
+                              << "Параметры --import и --export вместе не указываются.";
+        QTest::newRow("twice") << QStringList{"--import", "a", "--import", "b"} << refuse << "" << "-" << 0 << "-"
+                               << "Параметр --import указан дважды.";
+        QTest::newRow("register alone") << QStringList{"--register", "r.sqlite"} << refuse << "" << "-" << 0 << "-"
+                                        << "Параметр --register указывается только вместе с --import или --export.";
+        QTest::newRow("register beside a chart to open")
+            << QStringList{"a.zfchart", "--register", "r.sqlite"} << refuse << "" << "-" << 0 << "-"
+            << "Параметр --register указывается только вместе с --import или --export.";
+        QTest::newRow("case with import") << QStringList{"--import", "a", "--case", "1"} << refuse << "" << "-" << 0 << "-"
+                                          << "Параметр --case указывается только вместе с --export.";
+        QTest::newRow("version without case")
+            << QStringList{"--export", "out", "--chart-version", "2"} << refuse << "" << "-" << 0 << "-"
+            << "Параметр --chart-version указывается только вместе с --case.";
+        QTest::newRow("empty case") << QStringList{"--export", "out", "--case", " "} << refuse << "" << "-" << 0 << "-"
+                                    << "После --case не указан номер дела.";
+        for (const char *version : {"0", "x", "1.5", "+2", " 2"})
+            QTest::addRow("version %s", version)
+                << QStringList{"--export", "out", "--case", "1", "--chart-version", QLatin1String(version)} << refuse << ""
+                << "-" << 0 << "-" << QStringLiteral("Версия карты «%1» не целое число больше нуля.").arg(QLatin1String(version));
+        QTest::newRow("negative version")
+            << QStringList{"--export", "out", "--case", "1", "--chart-version", "-1"} << refuse << "" << "-" << 0 << "-"
+            << "После параметра «--chart-version» не указано значение.";
+        QTest::newRow("a chart beside import")
+            << QStringList{"--import", "in", "b.zfchart"} << refuse << "" << "-" << 0 << "-"
+            << "Лишний аргумент «b.zfchart»: с --import и --export карта не открывается.";
+        QTest::newRow("Qt's option beside import")
+            << QStringList{"-platform", "offscreen", "--import", "in"} << refuse << "" << "-" << 0 << "-"
+            << "Неизвестный параметр «-platform».";
+        QTest::newRow("a bad server address")
+            << QStringList{"--import", "in", "--register", "postgresql://u@/db"} << refuse << "" << "-" << 0 << "-"
+            << "В адресе картотеки не указан сервер.";
+    }
+
+    void parseRegisterOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, path);
+        QFETCH(QString, caseNumber);
+        QFETCH(int, chartVersion);
+        QFETCH(QString, registerFile);
+        QFETCH(QString, error);
+        const int import = int(CommandLine::Action::Import);
+        const int exporting = int(CommandLine::Action::Export);
+        const int refuse = int(CommandLine::Action::Refuse);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quarnelis")} + arguments);
+        QCOMPARE(line.error, error);
+        QCOMPARE(int(line.action), action);
+        QCOMPARE(line.withoutWindow, action == import || action == exporting || action == refuse);
+        QCOMPARE(line.path, path);
+        QCOMPARE(line.caseNumber.value_or(QStringLiteral("-")), caseNumber);
+        QCOMPARE(line.chartVersion, chartVersion);
+        QCOMPARE(line.registerConnection.has_value(), registerFile != u"-");
+        if (line.registerConnection) {
+            QCOMPARE(line.registerConnection->engine, chartregister::Connection::Engine::SQLite);
+            QCOMPARE(line.registerConnection->filePath, registerFile);
+        }
+    }
+
+    // A server's address, taken apart; a password in it refused without being repeated.
+    void registerAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("error");
+
+        const QString here = QDir::currentPath();
+        // A full path as this system writes one.
+#ifdef Q_OS_WIN
+        const QString root = QStringLiteral("C:/");
+#else
+        const QString root = QStringLiteral("/");
+#endif
+        const QString password = u16(u"В адресе картотеки указан пароль. Пароль в командной строке не указывают: её "
+                                     u"видят другие пользователи компьютера; он берётся из переменной окружения "
+                                     u"PGPASSWORD или вводится с терминала.");
+        QTest::newRow("everything") << "postgresql://ivanov@srv.bureau:5433/cases?sslrootcert=" + root + "etc/q/ca.pem"
+                                    << "srv.bureau" << 5433 << "cases" << "ivanov" << root + "etc/q/ca.pem" << "";
+        QTest::newRow("the defaults") << "postgres://srv" << "srv" << 5432 << "quarnelis" << "" << "" << "";
+        QTest::newRow("scheme in capitals") << "PostgreSQL://srv/" << "srv" << 5432 << "quarnelis" << "" << "" << "";
+        QTest::newRow("escaped user and relative certificate")
+            << "postgresql://%D0%B8%D0%B2@srv/db?sslrootcert=certs/ca%20bureau.pem" << "srv" << 5432 << "db"
+            << u16(u"ив") << here + "/certs/ca bureau.pem" << "";
+        QTest::newRow("IPv6") << "postgresql://u@[::1]:6000/db" << "::1" << 6000 << "db" << "u" << "" << "";
+        QTest::newRow("password") << "postgresql://ivanov:hunter2@srv/db" << "" << 0 << "" << "" << "" << password;
+        QTest::newRow("empty password") << "postgresql://ivanov:@srv/db" << "" << 0 << "" << "" << "" << password;
+        QTest::newRow("password with an @") << "postgresql://ivanov:hun@ter2@srv/db" << "" << 0 << "" << "" << "" << password;
+        QTest::newRow("password with a slash")
+            << "postgresql://ivanov:hu/nter2@srv/db" << "" << 0 << "" << "" << "" << password;
+        QTest::newRow("a colon in the certificate's path is no password")
+            << "postgresql://u@srv/db?sslrootcert=" + root + "etc/q:1/ca@x.pem" << "srv" << 5432 << "db" << "u"
+            << root + "etc/q:1/ca@x.pem" << "";
+        QTest::newRow("no server") << "postgresql:///db" << "" << 0 << "" << "" << "" << u16(u"В адресе картотеки не указан сервер.");
+        QTest::newRow("two databases") << "postgresql://srv/a/b" << "" << 0 << "" << "" << ""
+                                       << u16(u"В адресе картотеки после сервера указывается одна база данных: «a/b» — не имя базы.");
+        QTest::newRow("another parameter") << "postgresql://srv/db?sslmode=disable" << "" << 0 << "" << "" << ""
+                                           << u16(u"В адресе картотеки неизвестный параметр «sslmode»: понятен только "
+                                                  u"sslrootcert, файл сертификата центра сертификации бюро.");
+        QTest::newRow("certificate twice") << "postgresql://srv/db?sslrootcert=a&sslrootcert=b" << "" << 0 << "" << ""
+                                           << "" << u16(u"В адресе картотеки параметр sslrootcert указан дважды.");
+        QTest::newRow("port 0") << "postgresql://srv:0/db" << "" << 0 << "" << "" << ""
+                                << u16(u"Порт в адресе картотеки не число от 1 до 65535.");
+        QTest::newRow("port not a number") << "postgresql://srv:x5/db" << "" << 0 << "" << "" << ""
+                                           << u16(u"Адрес картотеки не разобран. Адрес сервера пишется так: "
+                                                  u"postgresql://пользователь@сервер:порт/база?sslrootcert=файл.");
+    }
+
+    void registerAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, database);
+        QFETCH(QString, user);
+        QFETCH(QString, ca);
+        QFETCH(QString, error);
+        chartregister::Connection connection;
+        QCOMPARE(parseRegisterAddress(address, &connection), error);
+        if (!error.isEmpty()) {
+            QVERIFY(!error.contains(QStringLiteral("hunter2")) && !error.contains(QStringLiteral("hun")));
+            return;
+        }
+        QCOMPARE(connection.engine, chartregister::Connection::Engine::PostgreSQL);
+        QCOMPARE(connection.host, host);
+        QCOMPARE(connection.port, port);
+        QCOMPARE(connection.database, database);
+        QCOMPARE(connection.user, user);
+        QCOMPARE(connection.caCertificateFile, ca);
+        QCOMPARE(connection.password, QString());
+    }
+
     void helpNamesEveryOption()
     {
         const QString help = commandLineHelp();
         QVERIFY2(help.startsWith(QStringLiteral("Использование: quarnelis [параметры] [файл]\n")), qPrintable(help));
         for (const char *option : {"-h, --help, -?", "-v, --version", ".zfchart"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
+        for (const char16_t *option : {u"--import <файл-или-папка>", u"--export <папка>", u"--case <номер>",
+                                       u"--chart-version <версия>", u"--register <картотека>", u"PGPASSWORD",
+                                       u"postgresql://пользователь@сервер:порт/база?sslrootcert="})
+            QVERIFY2(help.contains(u16(option)), qPrintable(u16(option)));
     }
 
     // The program started as a person starts it from a console.
@@ -143,6 +415,226 @@ private slots:
         else
             QVERIFY2(errors.endsWith(err), qPrintable(errors));
         QCOMPARE(process.exitCode(), exitCode);
+    }
+
+    // The register's options on a SQLite file, as a script runs them: no display, no
+    // terminal, the summary on standard output and the status telling whether all was done.
+    void registerOnFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString in = dir.filePath(QStringLiteral("in"));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(in) && QDir().mkpath(out));
+        QVERIFY(put(in + QStringLiteral("/a.zfchart"), firstVersionChart()));
+        QVERIFY(put(in + QStringLiteral("/b.zfchart"), "not a chart"));
+        const QString reg = dir.filePath(QStringLiteral("register.sqlite"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Settings that name no register, a data folder of the test's own.
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+
+        Run run = runWithoutDisplay({QStringLiteral("--import"), in, QStringLiteral("--register"), reg}, environment);
+        QVERIFY(run.ended);
+        // The paths as the system writes them; the texts hold no other slash.
+        QCOMPARE(run.out, QDir::toNativeSeparators(
+                              u16(u"Принят файл «%1/a.zfchart»: посмертная карта по делу «a», в картотеке карта № 1; номера "
+                                  u"дела в файле нет, он взят из имени файла.\n"
+                                  u"Не принят файл «%1/b.zfchart»: это не карта зубной формулы.\n"
+                                  u"Итого: принято 1, не принято 1.\n")
+                                  .arg(in)));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 1);
+
+        // The same case again is refused, naming the chart that has it.
+        run = runWithoutDisplay({QStringLiteral("--import"), in + QStringLiteral("/a.zfchart"), QStringLiteral("--register"), reg},
+                                environment);
+        QCOMPARE(run.out, QDir::toNativeSeparators(
+                              u16(u"Не принят файл «%1/a.zfchart»: в картотеке уже есть посмертная карта по делу «a» — "
+                                  u"карта № 1; номера дела в файле нет, он взят из имени файла; карта из файла с ней не "
+                                  u"сливается.\nИтого: принято 0, не принято 1.\n")
+                                  .arg(in)));
+        QCOMPARE(run.exitCode, 1);
+
+        // A file name relative to the folder the program runs in.
+        QVERIFY(put(dir.filePath(QStringLiteral("c.zfchart")), firstVersionChart()));
+        run = runWithoutDisplay({QStringLiteral("--import=c.zfchart"), QStringLiteral("--register=register.sqlite")},
+                                environment, dir.path());
+        QCOMPARE(run.out, u16(u"Принят файл «c.zfchart»: посмертная карта по делу «c», в картотеке карта № 2; номера "
+                              u"дела в файле нет, он взят из имени файла.\nИтого: принято 1, не принято 0.\n"));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+
+        run = runWithoutDisplay({QStringLiteral("--export"), out, QStringLiteral("--register"), reg}, environment);
+        QCOMPARE(run.out, QDir::toNativeSeparators(
+                              u16(u"Выгружена посмертная карта по делу «a» (карта № 1, версия 1) в файл «%1/a.zfchart».\n"
+                                  u"Выгружена посмертная карта по делу «c» (карта № 2, версия 1) в файл «%1/c.zfchart».\n"
+                                  u"Итого: выгружено 2, не выгружено 0.\n")
+                                  .arg(out)));
+        QCOMPARE(run.exitCode, 0);
+        chart::ChartRecord expected = chart::parseChartFile(firstVersionChart()).record;
+        expected.details.caseNumber = QStringLiteral("a");
+        QCOMPARE(chart::readChartFile(out + QStringLiteral("/a.zfchart")).record, expected);
+
+        run = runWithoutDisplay({QStringLiteral("--export"), out, QStringLiteral("--case"), QStringLiteral("a"),
+                                 QStringLiteral("--chart-version"), QStringLiteral("2"), QStringLiteral("--register"), reg},
+                                environment);
+        QCOMPARE(run.out, u16(u"Не выгружена посмертная карта по делу «a» (карта № 1, версия 2). Карта № 1 из картотеки "
+                              u"не открыта: в картотеке нет её версии 2.\nИтого: выгружено 0, не выгружено 1.\n"));
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 1);
+
+        run = runWithoutDisplay({QStringLiteral("--export"), out, QStringLiteral("--case"), QStringLiteral("zzz"),
+                                 QStringLiteral("--register"), reg},
+                                environment);
+        QCOMPARE(run.out, u16(u"Итого: выгружено 0, не выгружено 0.\n"));
+        QCOMPARE(run.err, u16(u"В картотеке нет карт по делу «zzz».\n"));
+        QCOMPARE(run.exitCode, 1);
+
+        // An export never makes a register of a name mistyped.
+        const QString none = dir.filePath(QStringLiteral("none.sqlite"));
+        run = runWithoutDisplay({QStringLiteral("--export"), out, QStringLiteral("--register"), none}, environment);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, u16(u"Картотека не открыта: нет файла картотеки «%1».\n").arg(QDir::toNativeSeparators(none)));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(none));
+
+#ifndef Q_OS_WIN
+        // Without --register: the default file in the data folder, made on first use.
+        run = runWithoutDisplay({QStringLiteral("--import"), in + QStringLiteral("/a.zfchart")}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(u16(u"Принят файл")), qPrintable(run.out + run.err));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("data/quarnelis/register.sqlite"))).isFile());
+
+        // The register the settings name.
+        const QString named = dir.filePath(QStringLiteral("named.sqlite"));
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config/Velkor"))));
+        QVERIFY(put(dir.filePath(QStringLiteral("config/Velkor/Quarnelis.conf")),
+                    QStringLiteral("[General]\nRegisterFile=%1\n").arg(named).toUtf8()));
+        run = runWithoutDisplay({QStringLiteral("--import"), in + QStringLiteral("/a.zfchart")}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(QFileInfo(named).isFile());
+        // Settings that cannot be taken as written give no register at all.
+        QVERIFY(put(dir.filePath(QStringLiteral("config/Velkor/Quarnelis.conf")),
+                    QStringLiteral("[General]\nRegisterFile=%1\nRegisterServer=srv\n").arg(named).toUtf8()));
+        run = runWithoutDisplay({QStringLiteral("--export"), out}, environment);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(u16(u"Настройки картотеки в файле «%1/config/Velkor/Quarnelis.conf» не приняты: ").arg(dir.path())),
+                 qPrintable(run.err));
+        QCOMPARE(run.exitCode, 1);
+#endif
+    }
+
+    // The register's options refused without a display, and a password never repeated.
+    void registerRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("a value missing") << QStringList{"--export"}
+                                         << u16(u"После параметра «--export» не указано значение.\nСправка: quarnelis --help\n");
+        QTest::newRow("Qt's option") << QStringList{"-style", "fusion", "--import", "in"}
+                                     << u16(u"Неизвестный параметр «-style».\nСправка: quarnelis --help\n");
+        QTest::newRow("a password in the address")
+            << QStringList{"--import", "in", "--register", "postgresql://expert1:hunter2@localhost/quarnelis"}
+            << u16(u"В адресе картотеки указан пароль. Пароль в командной строке не указывают: её видят другие "
+                   u"пользователи компьютера; он берётся из переменной окружения PGPASSWORD или вводится с терминала.\n"
+                   u"Справка: quarnelis --help\n");
+    }
+
+    void registerRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, err);
+        const Run run = runWithoutDisplay(arguments, QProcessEnvironment::systemEnvironment());
+        QVERIFY(run.ended);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.exitCode, int(CommandLineRefused));
+    }
+
+    // The bureau's server: the test cluster's logins, the password from PGPASSWORD or
+    // nowhere, and nothing of a password in what is printed.
+    void registerOnServer_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<bool>("inAddress"); // else from PGUSER
+        QTest::addColumn<QString>("password"); // "right", "wrong" or "none"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");      // part of what is printed to standard error
+
+        QTest::newRow("an expert named in the address") << "expert1" << true << "right" << 0 << "";
+        QTest::newRow("an expert from PGUSER") << "expert2" << false << "right" << 0 << "";
+        QTest::newRow("a wrong password") << "expert1" << true << "wrong" << 1
+                                          << u16(u"не принял имя пользователя «expert1» или пароль");
+        QTest::newRow("no password and no terminal")
+            << "expert1" << true << "none" << 1 << u16(u"Задайте его в переменной окружения PGPASSWORD");
+        QTest::newRow("a login without the expert's role") << "nobody" << true << "right" << 1
+                                                           << u16(u"нет прав на картотеку");
+    }
+
+    void registerOnServer()
+    {
+        QFETCH(QString, login);
+        QFETCH(bool, inAddress);
+        QFETCH(QString, password);
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
+            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+        QString whyNot;
+        const QMap<QString, QString> cluster = clusterValues(&whyNot);
+        QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A case number of this run's own: the cluster may have seen earlier runs.
+        const QString caseNumber = QStringLiteral("pg-%1-%2").arg(login).arg(QDateTime::currentMSecsSinceEpoch());
+        const QString file = dir.filePath(caseNumber + QStringLiteral(".zfchart"));
+        QVERIFY(put(file, firstVersionChart()));
+        const QString address = QStringLiteral("postgresql://%1localhost:%2/%3?sslrootcert=%4")
+                                    .arg(inAddress ? login + u'@' : QString(), cluster.value(QStringLiteral("PGPORT")),
+                                         cluster.value(QStringLiteral("PGDATABASE")),
+                                         cluster.value(QStringLiteral("QUARNELIS_PG_CA")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PGPASSWORD"));
+        environment.remove(QStringLiteral("PGUSER"));
+        if (!inAddress)
+            environment.insert(QStringLiteral("PGUSER"), login);
+        const QString secret = password == u"right"
+            ? cluster.value(QStringLiteral("QUARNELIS_PG_%1_PASSWORD").arg(login.toUpper()))
+            : QStringLiteral("wrong-0f9d2c41");
+        QVERIFY(!secret.isEmpty());
+        if (password != u"none")
+            environment.insert(QStringLiteral("PGPASSWORD"), secret);
+
+        Run run = runWithoutDisplay({QStringLiteral("--import"), file, QStringLiteral("--register"), address}, environment);
+        QVERIFY(run.ended);
+        QVERIFY2(!run.out.contains(secret) && !run.err.contains(secret), "a password was printed");
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0) {
+            QCOMPARE(run.out, QString());
+            QVERIFY2(run.err.contains(err), qPrintable(run.err));
+            return;
+        }
+        const QRegularExpression taken(u16(u"^Принят файл «%1»: посмертная карта по делу «%2», в картотеке карта № \\d+; "
+                                           u"номера дела в файле нет, он взят из имени файла\\.\\nИтого: принято 1, не "
+                                           u"принято 0\\.\\n$")
+                                           .arg(QRegularExpression::escape(file), caseNumber));
+        QVERIFY2(taken.match(run.out).hasMatch(), qPrintable(run.out));
+        QCOMPARE(run.err, QString());
+
+        // And out again, as it was filed.
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        run = runWithoutDisplay({QStringLiteral("--export"), out, QStringLiteral("--case"), caseNumber,
+                                 QStringLiteral("--register"), address},
+                                environment);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        chart::ChartRecord expected = chart::parseChartFile(firstVersionChart()).record;
+        expected.details.caseNumber = caseNumber;
+        QCOMPARE(chart::readChartFile(QStringLiteral("%1/%2.zfchart").arg(out, caseNumber)).record, expected);
     }
 };
 

@@ -118,6 +118,52 @@ private slots:
         QVERIFY(QFile::remove(fileName));
     }
 
+    // A new file takes a name only where nothing has it: what is there stays as it was,
+    // and the caller learns that the name was taken, not merely that the write failed.
+    void newFile_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a folder") << "folder";
+#ifndef Q_OS_WIN
+        QTest::newRow("a link to nothing") << "dangling link";
+#endif
+    }
+
+    void newFile()
+    {
+        QFETCH(QString, there);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(u16(u"дело 12.zfchart"));
+        if (there == u"file") {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        } else if (there == u"folder") {
+            QVERIFY(QDir().mkpath(target));
+        } else if (there == u"dangling link") {
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), target));
+        }
+
+        bool taken = !there.isEmpty(); // the opposite of what is expected
+        const QString reason = files::writeNewFile(target, "new", &taken);
+        QCOMPARE(taken, !there.isEmpty());
+        if (there.isEmpty()) {
+            QCOMPARE(reason, QString());
+            QCOMPARE(contentOf(target), QByteArray("new"));
+        } else {
+            QCOMPARE(reason, u16(u"файл с таким именем уже есть"));
+        }
+        if (there == u"file")
+            QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(QFileInfo(target).isDir(), there == u"folder");
+        QCOMPARE(QFileInfo(target).isSymbolicLink(), there == u"dangling link");
+        // No temporary file left behind.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{u16(u"дело 12.zfchart")});
+    }
+
     void reading_data()
     {
         QTest::addColumn<QString>("kind");
