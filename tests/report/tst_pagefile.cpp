@@ -162,7 +162,7 @@ private slots:
         QByteArray badSum = good;
         badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
         QTest::newRow("checksum wrong") << badSum << PageFileError::ChecksumMismatch;
-        QTest::newRow("version 2") << patched<quint16>(good, 8, 2) << PageFileError::UnsupportedVersion;
+        QTest::newRow("version 3") << patched<quint16>(good, 8, 3) << PageFileError::UnsupportedVersion;
         QTest::newRow("version 0") << patched<quint16>(good, 8, 0) << PageFileError::UnsupportedVersion;
         QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(printout::PageFileMaxSize, '\0')
                                    << PageFileError::TooLarge;
