@@ -26,6 +26,9 @@ endif()
 if(NOT WIN32)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/Quarnelis.conf.example
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)
+    # What a bureau's administrator runs with psql to make the register on its server.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/register/quarnelis-register.sql
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quarnelis)
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -138,9 +141,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 runtime libraries and what they need come from the program's own linkage
 # (dpkg-shlibdeps; the X11 platform plugin and the icon reader come with libqt6gui6).
 # The fonts that the window and the page are drawn with, and Qt's own translations
-# (the Russian of its buttons, menus and dialogs), are not linked, so they are named here.
+# (the Russian of its buttons, menus and dialogs), are not linked, so they are named here,
+# and so are Qt's SQLite and PostgreSQL drivers of the register, which Qt loads as plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n, libqt6sql6-sqlite, libqt6sql6-psql")
 set(CPACK_STRIP_FILES ON)
 
 # The Windows package is not CPack's: packaging/windows/make-msi.sh makes a Windows
