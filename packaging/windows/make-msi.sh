@@ -57,7 +57,9 @@ query "UPDATE \`Shortcut\` SET \`Target\` = '[#quarnelis.exe]' WHERE \`Shortcut\
 #   and permanent (attribute 16 beside 64-bit, 256), so that neither an uninstall nor the
 #   removal of the older package in an upgrade takes the bureau's settings away. (wixl
 #   knows neither a component's Condition nor its Permanent attribute.)
-for setting in Name1 Name2 Name3 Name4 Title; do
+# The values, each written from the property of its name in capitals.
+settings="Name1 Name2 Name3 Name4 Title RegisterServer RegisterPort RegisterDatabase RegisterCertificate RegisterFile"
+for setting in $settings; do
     # wixl makes a property-setting action deferred (2048 beside 51), which could not set
     # anything before the conditions are read: it runs at once, as such actions must.
     query "UPDATE \`CustomAction\` SET \`Type\` = 51 WHERE \`Action\` = 'Keep$setting'"
@@ -65,7 +67,11 @@ for setting in Name1 Name2 Name3 Name4 Title; do
 done
 # - The settings' properties pass from the installer's interface to the part that
 #   installs with elevated rights, as properties that are not listed here would not.
-query "UPDATE \`Property\` SET \`Value\` = 'WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE' WHERE \`Property\` = 'SecureCustomProperties'"
+secure='WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED'
+for setting in $settings; do
+    secure+=";${setting^^}"
+done
+query "UPDATE \`Property\` SET \`Value\` = '$secure' WHERE \`Property\` = 'SecureCustomProperties'"
 # - The downgrade check also takes the same version (VersionMin inclusive, 256, beside
 #   OnlyDetect, 2): another package of this version would otherwise install beside it as
 #   a second product. Attributes are part of the row's key, so the row is made anew.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows Installer package under Wine, as a bureau's administrator deploys it:
 #   - a silent install with the settings as properties (Cyrillic NAME1, NAME2 and TITLE;
-#     NAME3 and NAME4 not given): the program, started from its Start-menu entry, offers
-#     exactly those names, the saved page carries the title, Alt+X ends it with 0;
+#     NAME3 and NAME4 not given; the register's server, port, a Cyrillic database and a
+#     certificate's path with a blank, REGISTERFILE not given): exactly those values are
+#     written; the program, started from its Start-menu entry, offers exactly those
+#     names, the saved page carries the title, Alt+X ends it with 0;
 #   - an upgrade to a newer package without properties: the program where it was, the
 #     settings as they were, one entry in the list of programs; the same or an older
 #     version over it is refused;
@@ -10,7 +12,8 @@
 #     registration gone, the settings kept (the README says so);
 #   - unusual values, installed over the kept settings: a TITLE longer than the program
 #     reads is written as given and the page keeps its own title line; a name with the
-#     characters that MSI formatting and .reg files treat specially arrives unchanged.
+#     characters that MSI formatting and .reg files treat specially arrives unchanged; a
+#     REGISTERPORT given replaces its value, the register's others stay.
 #   wine-msi.sh <package.msi> <make-msi.sh> <build folder>   (the last two for the newer package)
 # E2E_KEEP=<dir> keeps screenshots and the saved page.
 source "$(dirname "$0")/x11session.sh"
@@ -139,19 +142,31 @@ end_program() {
 name1="Константинопольская-Старомонастырская А.В."
 name2="Смирнова, А.В."
 title="ГБУЗ «Бюро судебно-медицинской экспертизы» №2"
-msiexec /i "$(winepath -w "$MSI")" /qn NAME1="$name1" NAME2="$name2" TITLE="$title" ||
+server="register.bureau.local"
+port=5433
+database="картотека_бюро"
+certificate='C:\ProgramData\Quarnelis\ЦС бюро.pem'
+# The settings key as this install leaves it, in the key's order (Wine keeps the values
+# sorted by name), with the register's port as given.
+settings_written() {
+    settings_are "$(reg_line Name1 "$1")" "$(reg_line Name2 "$name2")" \
+        "$(reg_line RegisterCertificate "$certificate")" "$(reg_line RegisterDatabase "$database")" \
+        "$(reg_line RegisterPort "$2")" "$(reg_line RegisterServer "$server")" "$(reg_line Title "$3")"
+}
+msiexec /i "$(winepath -w "$MSI")" /qn NAME1="$name1" NAME2="$name2" TITLE="$title" \
+    REGISTERSERVER="$server" REGISTERPORT="$port" REGISTERDATABASE="$database" REGISTERCERTIFICATE="$certificate" ||
     fail "the silent install failed ($?): $(iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" | grep -i -m 5 "ошибка\|error")"
 for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses/qt/LGPL-3.0-only.txt; do
     [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
-settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
+settings_written "$name1" "$port" "$title"
 wait_until "$PATIENCE" listed_as "ЗУБНАЯ ФОРМУЛА $version" || true
 expect_eq "in the list of programs" "$(listed)" "ЗУБНАЯ ФОРМУЛА $version"
 key_text "$classes\.zfchart" | grep -qx '@="Quarnelis.Chart"' || fail "the extension .zfchart is not registered"
 key_text "$classes\Quarnelis.Chart\shell\open\command" |
     grep -qxF '@="\"C:\\Program Files\\Quarnelis\\bin\\quarnelis.exe\" \"%1\""' ||
     fail "chart files do not open with the program: $(key_text "$classes\Quarnelis.Chart\shell\open\command")"
-echo "ok - installed: program, licenses, Name1, Name2 and Title only, the list of programs, chart files"
+echo "ok - installed: program, licenses, Name1, Name2, Title and the register's server values only, the list of programs, chart files"
 
 start_from_start_menu
 expect_experts "$name1" "$name2"
@@ -178,7 +193,7 @@ bash "$MAKE_MSI" "$BUILD" "$newer" "$newer_version" || fail "the newer package w
 msiexec /i "$(winepath -w "$newer")" /qn || fail "the upgrade failed ($?)"
 wait_until "$PATIENCE" listed_as "ЗУБНАЯ ФОРМУЛА $newer_version" || true
 expect_eq "in the list of programs after the upgrade" "$(listed)" "ЗУБНАЯ ФОРМУЛА $newer_version"
-settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
+settings_written "$name1" "$port" "$title"
 wine "$program" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
 wait_until "$PATIENCE" main_window_shown || fail "the upgraded program shows no window"
@@ -216,11 +231,11 @@ msiexec /x "$(winepath -w "$newer")" /qn || fail "the silent uninstall failed ($
 wait_until "$PATIENCE" listed_as "" || fail "still in the list of programs: $(listed)"
 wine reg query "$classes\.zfchart" >/dev/null 2>&1 && fail "the extension .zfchart is still registered"
 wine reg query "$classes\Quarnelis.Chart" >/dev/null 2>&1 && fail "the chart file type is still registered"
-settings_are "$(reg_line Name1 "$name1")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$title")"
+settings_written "$name1" "$port" "$title"
 echo "ok - uninstalled: files, Start-menu entry, list of programs, chart files gone; the settings kept"
 
-# 4. Unusual values, installed over the kept settings: NAME1 and TITLE given replace
-# theirs, Name2 not given stays as it was. A title
+# 4. Unusual values, installed over the kept settings: NAME1, TITLE and REGISTERPORT given
+# replace theirs, Name2 and the register's others not given stay as they were. A title
 # of 260 letters is one too many for the program, which then keeps the page's own title
 # line; the name keeps what MSI formatting would expand ([NAME2], [%PATH], [\[]), the
 # backslashes and quotes a .reg file escapes, and a per cent sign. A double quote is
@@ -232,10 +247,10 @@ odd_name='Отдел [2] "А" 100% C:\temp\ [NAME2] [%PATH] [\[]'
 [ -n "$MSI_INSTALL" ] || fail "MSI_INSTALL (msiinstall.exe) is not set"
 code=0
 wine "$MSI_INSTALL" "$(winepath -w "$MSI")" \
-    "NAME1=\"${odd_name//\"/\"\"}\" TITLE=$long_title" </dev/null >/dev/null 2>&1 || code=$?
+    "NAME1=\"${odd_name//\"/\"\"}\" TITLE=$long_title REGISTERPORT=6432" </dev/null >/dev/null 2>&1 || code=$?
 [ "$code" = 0 ] || fail "the install with unusual values failed ($code)"
-settings_are "$(reg_line Name1 "$odd_name")" "$(reg_line Name2 "$name2")" "$(reg_line Title "$long_title")"
-echo "ok - written as given: a title of ${#long_title} letters, the name '$odd_name'"
+settings_written "$odd_name" 6432 "$long_title"
+echo "ok - written as given: a title of ${#long_title} letters, the name '$odd_name', the port 6432; the others kept"
 start_from_start_menu
 expect_experts "$odd_name" "$name2"
 printed=$(page_text unusual)

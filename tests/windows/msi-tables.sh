@@ -7,6 +7,8 @@ set -euo pipefail
 MSI=$1
 VERSION=$2
 UPGRADE_CODE='{5E0C7A52-93D4-4B7F-9C1E-2A6B8D4F0A31}'
+# The settings the package writes, each from the property of its name in capitals.
+SETTINGS='Name1 Name2 Name3 Name4 Title RegisterServer RegisterPort RegisterDatabase RegisterCertificate RegisterFile'
 failed=0
 
 # The rows of a table, tab-separated, without the three header lines.
@@ -39,7 +41,7 @@ check Property ProductName "ЗУБНАЯ ФОРМУЛА"
 check Property ProductVersion "$VERSION"
 check Property UpgradeCode "$UPGRADE_CODE"
 check Property ProductLanguage 1049
-check Property SecureCustomProperties "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE"
+check Property SecureCustomProperties "WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;NAME1;NAME2;NAME3;NAME4;TITLE;REGISTERSERVER;REGISTERPORT;REGISTERDATABASE;REGISTERCERTIFICATE;REGISTERFILE"
 msiinfo suminfo "$MSI" | grep -qx 'Template: x64;.*' || { echo "FAIL: the package is not for x64" >&2; failed=1; }
 [ "$(msiinfo export "$MSI" _ForceCodepage | tr -d '\r' | sed -n '3p')" = "$(printf '1251\t_ForceCodepage')" ] ||
     { echo "FAIL: the tables' code page is not 1251" >&2; failed=1; }
@@ -61,15 +63,21 @@ check Registry - 2 'Software\Classes\Quarnelis.Chart\shell\open\command' "" '"[#
 
 # Each setting from its property, written only when given (the component's condition),
 # and never removed by the package (permanent, 16, beside 64-bit, 256).
-for setting in Name1 Name2 Name3 Name4 Title; do
+for setting in $SETTINGS; do
     property=${setting^^}
     check Registry - 2 'Software\Velkor\Quarnelis' "$setting" "[$property]" "Setting$setting"
     check Component "Setting$setting" - TARGETDIR 272 "$property"
 done
 
+# Never a password among them: the key can be read by every user of the PC.
+if rows Registry | awk -F'\t' '$3 == "Software\\Velkor\\Quarnelis" && tolower($4 $5) ~ /password/' | grep -q .; then
+    echo "FAIL: the package writes a password into the settings" >&2
+    failed=1
+fi
+
 # A setting in the key stands for a property not given (an upgrade, a repair), found
 # and set before CostFinalize reads the components' conditions.
-for setting in Name1 Name2 Name3 Name4 Title; do
+for setting in $SETTINGS; do
     property=${setting^^}
     check AppSearch "KEPT$property" "Kept$setting"
     check RegLocator "Kept$setting" 2 'Software\Velkor\Quarnelis' "$setting" 18
