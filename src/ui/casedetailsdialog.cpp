@@ -88,8 +88,19 @@ CaseDetailsDialog::CaseDetailsDialog(const CaseDetails &details, CaseDetailsUse 
         m_ui->buttonBox->setStandardButtons(QDialogButtonBox::Close);
     } else if (use == CaseDetailsUse::Register) {
         setWindowTitle(QStringLiteral("Сведения о деле для картотеки"));
+    } else if (use == CaseDetailsUse::Filed) {
+        const QString why = QStringLiteral("Вид карты и номер дела в картотеке не меняются. Карту с другими "
+                                           "можно завести, сохранив её в картотеку как новую.");
+        m_ui->kindBox->setEnabled(false);
+        m_ui->caseNumberEdit->setReadOnly(true);
+        m_ui->kindBox->setToolTip(why);
+        m_ui->caseNumberEdit->setToolTip(why);
     }
-    m_ui->caseNumberEdit->setFocus(Qt::OtherFocusReason);
+    // The case number is what is typed first; where it is fixed, what follows it.
+    if (use == CaseDetailsUse::Filed)
+        m_ui->appendixNumberEdit->setFocus(Qt::OtherFocusReason);
+    else
+        m_ui->caseNumberEdit->setFocus(Qt::OtherFocusReason);
 }
 
 CaseDetailsDialog::~CaseDetailsDialog() = default;
@@ -154,7 +165,11 @@ std::optional<CaseDetails> CaseDetailsDialog::readFields(QString &problem, QWidg
         details.birthYear = year.isEmpty() ? 0 : year.toInt();
     }
     details.notes = m_ui->notesEdit->toPlainText();
-    if (m_use == CaseDetailsUse::Register && details.caseNumber.isEmpty()) {
+    if (m_use == CaseDetailsUse::Filed) {
+        details.kind = m_details.kind;
+        details.caseNumber = m_details.caseNumber;
+    }
+    if ((m_use == CaseDetailsUse::Register || m_use == CaseDetailsUse::Filed) && details.caseNumber.isEmpty()) {
         problem = QStringLiteral("Укажите номер дела: под ним карта хранится в картотеке");
         field = m_ui->caseNumberEdit;
         return std::nullopt;

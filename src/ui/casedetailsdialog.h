@@ -14,10 +14,11 @@ namespace Ui {
 class CaseDetailsDialog;
 }
 
-// What the details are asked for: to edit them, to file the chart in the register (which
-// keeps a chart under its case number, so one must be given), or only to look at them
-// (a version of the register opened for reading).
-enum class CaseDetailsUse { Edit, Register, View };
+// What the details are asked for: to edit them; to file the chart in the register (which
+// keeps a chart under its case number, so one must be given); to edit those of a chart
+// in the register, whose kind and case number are the register's and stay as they are;
+// or only to look at them (a version of the register opened for viewing).
+enum class CaseDetailsUse { Edit, Register, Filed, View };
 
 // "Сведения о деле": the case's kind and numbers, the date of the examination of the
 // remains, or the missing person and the record the ante-mortem chart is made from. The
