@@ -492,7 +492,7 @@ bool ChartWindow::saveRegisterVersion()
                        QStringLiteral("Версия %1 карты «%2» открыта только для просмотра, и сохранить поверх неё "
                                       "нельзя. Чтобы работать с картой, откройте из картотеки её последнюю версию "
                                       "(Ctrl+K); эту можно сохранить как новую карту (Ctrl+Shift+K) или в файл "
-                                      "(Ctrl+Shift+S)")
+                                      "(Ctrl+Shift+S).")
                            .arg(m_registerChart->version.version)
                            .arg(registertext::caseTitle(m_details.kind, m_details.caseNumber)));
         return false;
@@ -522,7 +522,7 @@ bool ChartWindow::saveRegisterVersion()
                        "«Отмена» — оставить всё на экране как есть.")
             .arg(title)
             .arg(m_registerChart->version.version)
-            .arg(saved.newer.savedBy, registertext::momentText(saved.newer.savedAt))
+            .arg(saved.newer.savedBy, registertext::momentInSentence(saved.newer.savedAt))
             .arg(saved.newer.version);
     switch (askChoice(this, question,
                       {QStringLiteral("&Открыть новую версию"), QStringLiteral("&Сохранить как новую карту"),

@@ -12,6 +12,14 @@ QString momentText(const QDateTime &utc)
     return chart::dateText(local.date()) + u' ' + local.toString(u"HH:mm");
 }
 
+QString momentInSentence(const QDateTime &utc)
+{
+    if (!utc.isValid())
+        return {};
+    const QDateTime local = utc.toLocalTime();
+    return chart::dateText(local.date()) + QStringLiteral(" в ") + local.toString(u"HH:mm");
+}
+
 QString caseTitle(chart::ChartKind kind, const QString &caseNumber)
 {
     const QString title = QStringLiteral("Дело %1").arg(caseNumber);

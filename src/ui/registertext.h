@@ -12,6 +12,8 @@ namespace registertext {
 
 // "17.12.2026 12:30": a moment the register keeps in UTC, in the PC's own time.
 QString momentText(const QDateTime &utc);
+// "17.12.2026 в 12:30": the same within a sentence.
+QString momentInSentence(const QDateTime &utc);
 
 // "Дело 12-345", with the kind for an ante-mortem chart ("Дело 12-345, прижизненная
 // карта"), so that the two charts of one case are told apart.

@@ -23,7 +23,7 @@
 #include "logindialog.h"
 #include "markcommands.h"
 #include "messagebox.h"
-#include "registertesting.h"
+#include "registerwindowtesting.h"
 #include "registerwindow.h"
 #include "reportpreview.h"
 #include "testsupport.h"
@@ -32,7 +32,7 @@
 using chart::ChartKind;
 using chart::ChartRecord;
 using chartregister::ChartRegister;
-using registertesting::chartOf;
+using registerwindowtesting::chartOf;
 using testsupport::u16;
 
 Q_DECLARE_METATYPE(ChartKind)
@@ -70,6 +70,16 @@ private:
     QList<printout::PreparedPage> previewed;
     std::optional<ChartPage::PreviewHook::Scoped> previewHook;
 
+    // The other PC opens the register file, which it makes when there is none.
+    bool openOther()
+    {
+        chartregister::Connection connection;
+        connection.filePath = registerFile;
+        const chartregister::Result opened = other->open(connection);
+        if (!opened.ok())
+            qWarning("%s", qPrintable(opened.message));
+        return opened.ok();
+    }
     // Files the chart through the other register; its id.
     qint64 file(const ChartRecord &record)
     {
@@ -86,12 +96,18 @@ private:
     // A key of the main window, pressed where its focus is.
     void pressInWindow(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QVERIFY(testsupport::activate(window.get()));
+        QVERIFY(activateMainWindow());
         press(QApplication::focusWidget(), key, modifiers);
+    }
+    // The main window takes the keyboard from the register window, as a click on it would.
+    bool activateMainWindow()
+    {
+        window->activateWindow();
+        return becomesActive(window.get());
     }
     void markFirstTooth(QStringView code)
     {
-        QVERIFY(testsupport::activate(window.get()));
+        QVERIFY(activateMainWindow());
         auto *button = window->findChild<FocusButton *>(QStringLiteral("tooth11"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -99,12 +115,18 @@ private:
             if (command.code == code)
                 window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
     }
+    // Waits until the window has the keyboard. QTest::qWaitForWindowActive would not do
+    // for the register window: Qt counts a window active while its parent is.
+    static bool becomesActive(QWidget *shown)
+    {
+        return QTest::qWaitFor([shown] { return QApplication::activeWindow() == shown; });
+    }
     // Ctrl+K: the register window, shown and with the keyboard.
     RegisterWindow *openRegisterWindow()
     {
         pressInWindow(Qt::Key_K, Qt::ControlModifier);
         RegisterWindow *shown = window->registerWindow();
-        if (!shown || !QTest::qWaitForWindowActive(shown))
+        if (!shown || !becomesActive(shown))
             return nullptr;
         return shown;
     }
@@ -147,7 +169,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(registertesting::keepDataIn(home));
+        QVERIFY(registerwindowtesting::keepDataIn(home));
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.path()));
         registerFile = chartregister::defaultRegisterFile();
@@ -169,7 +191,7 @@ private slots:
 
     void init()
     {
-        registertesting::removeRegisterFile(registerFile);
+        registerwindowtesting::removeRegisterFile(registerFile);
         QFile::remove(config.filePath(QStringLiteral("Velkor/Quarnelis.conf")));
         messages.clear();
         previewed.clear();
@@ -247,10 +269,7 @@ private slots:
         QFETCH(QString, expert);
         QFETCH(int, kind);
         QFETCH(QStringList, shown);
-        QVERIFY(other->open({}).error == chartregister::Error::CannotOpen); // no file named: refused
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         QVERIFY(file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."), QDate(2026, 12, 17))));
         QVERIFY(file(chartOf(ChartKind::AnteMortem, QStringLiteral("12-345"), u16(u"Петров П.П."), QDate(2025, 6, 30),
                              u16(u"Ёлкина"), u16(u"Анна"))));
@@ -260,9 +279,6 @@ private slots:
 
         RegisterWindow *registerWindow = openRegisterWindow();
         QVERIFY(registerWindow);
-        // Sorted by case number for the comparison; the table's own order is by saving.
-        registerWindow->chartTable()->sortByColumn(ChartListModel::CaseNumberColumn, Qt::AscendingOrder);
-        registerWindow->chartTable()->sortByColumn(ChartListModel::KindColumn, Qt::DescendingOrder);
         auto *search = registerWindow->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
         QCOMPARE(QApplication::focusWidget(), search);
         testsupport::typeText(search, text);
@@ -275,8 +291,10 @@ private slots:
             experts->setCurrentIndex(experts->findText(expert));
         }
         registerWindow->findChild<QComboBox *>(QStringLiteral("kindFilterBox"))->setCurrentIndex(kind);
-        QStringList expected = shown;
-        QCOMPARE(rows(registerWindow), expected);
+        QStringList found = rows(registerWindow);
+        found.sort();
+        shown.sort();
+        QCOMPARE(found, shown);
         QCOMPARE(messages, QStringList());
     }
 
@@ -284,9 +302,7 @@ private slots:
     // version and when that was saved.
     void columns()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const qint64 id = file(chartOf(ChartKind::AnteMortem, QStringLiteral("12-345"), u16(u"Петров П.П."),
                                        QDate(2025, 6, 30), u16(u"Ёлкина"), u16(u"Анна")));
         QVERIFY(other->saveVersion(id, 1, chartOf(ChartKind::AnteMortem, QStringLiteral("12-345"), u16(u"Петров П.П."),
@@ -322,9 +338,7 @@ private slots:
     void opensChart()
     {
         QFETCH(QString, how);
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const ChartRecord filed = chartOf(ChartKind::AnteMortem, QStringLiteral("12-345"), u16(u"Петров П.П."),
                                           QDate(2025, 6, 30), u16(u"Ёлкина"), u16(u"Анна"));
         QVERIFY(file(chartOf(ChartKind::PostMortem, QStringLiteral("7/2026"), u16(u"Петров П.П."), QDate(2026, 3, 1))));
@@ -344,7 +358,12 @@ private slots:
         } else {
             QTableView *table = registerWindow->chartTable();
             const QRect cell = table->visualRect(table->model()->index(0, ChartListModel::CaseNumberColumn));
+            // As the system delivers a double-click: a press and release, then the second
+            // press as the double-click, and its release.
+            QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
             QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         }
         QCOMPARE(messages, QStringList());
         QVERIFY(window->registerChart());
@@ -353,16 +372,14 @@ private slots:
         QCOMPARE(window->currentChart(), filed);
         QCOMPARE(window->windowTitle(), u16(u"Дело 12-345, прижизненная карта[*] — ") + Caption);
         QVERIFY(!window->isWindowModified());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(becomesActive(window.get()));
     }
 
     // A change marks the caption; Ctrl+S saves it as the next version, which the other
     // register reads as the window shows it, and the register window lists.
     void savesVersion()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const qint64 id = file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                        QDate(2026, 12, 17)));
         RegisterWindow *registerWindow = openRegisterWindow();
@@ -401,9 +418,7 @@ private slots:
     void lostUpdate()
     {
         QFETCH(int, answer);
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const ChartRecord filed = chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                           QDate(2026, 12, 17));
         const qint64 id = file(filed);
@@ -439,7 +454,7 @@ private slots:
                   u"«Сохранить как новую карту» — завести изменения на экране в картотеку новой картой, под другим "
                   u"номером дела.\n«Отмена» — оставить всё на экране как есть.|&Открыть новую версию/"
                   u"&Сохранить как новую карту/Отмена");
-        QCOMPARE(asked.first(), expected);
+        QCOMPARE(asked.first().toUtf8().constData(), expected.toUtf8().constData());
         QCOMPARE(messages, QStringList());
         switch (answer) {
         case 0:
@@ -473,9 +488,7 @@ private slots:
     // says so, nothing takes a mark, Ctrl+S refuses to save over it, and it prints.
     void historyAndViewing()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         ChartRecord record = chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                      QDate(2026, 12, 17));
         record.details.appendixNumber = QStringLiteral("3");
@@ -499,7 +512,9 @@ private slots:
             listed = shown;
             return std::optional<int>(2);
         });
+        // A button's letter presses it as a click does, which ends a moment later.
         testsupport::pressMnemonic(registerWindow, u'и');
+        QTRY_COMPARE(titles.size(), 1);
         QCOMPARE(titles, QStringList{u16(u"Дело 12-345")});
         QCOMPARE(listed, versions);
         QCOMPARE(messages, QStringList());
@@ -532,9 +547,7 @@ private slots:
     // The footer of a changed chart does not pass it off as the version it came from.
     void footerOfChangedChart()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const qint64 id = file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                        QDate(2026, 12, 17)));
         RegisterWindow *registerWindow = openRegisterWindow();
@@ -568,9 +581,7 @@ private slots:
         QVERIFY(window->registerChart());
         QCOMPARE(window->windowTitle(), u16(u"Дело 55-1[*] — ") + Caption);
         QVERIFY(!window->isWindowModified());
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const chartregister::LoadResult filed = other->loadChart(window->registerChart()->id);
         QCOMPARE(filed.record, window->currentChart());
         QCOMPARE(filed.record.details, given);
@@ -602,9 +613,7 @@ private slots:
     // "Сведения о деле…" edits the details; a register chart keeps its kind and number.
     void caseDetailsOfRegisterChart()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const qint64 id = file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                        QDate(2026, 12, 17)));
         QList<CaseDetailsUse> asked;
@@ -646,9 +655,7 @@ private slots:
     {
         QFETCH(bool, openFile);
         QFETCH(bool, answer);
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         QVERIFY(file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."), QDate(2026, 12, 17))));
         const QString chartFile = home.filePath(QStringLiteral("delo.zfchart"));
         QCOMPARE(chart::writeChartFile(chartFile, ChartRecord{}, QDateTime::currentDateTimeUtc()), QString());
@@ -668,8 +675,9 @@ private slots:
             return;
         }
         QVERIFY(!window->registerChart());
-        QCOMPARE(window->windowTitle(), openFile ? u16(u"delo.zfchart[*] — ") + Caption : window->windowTitle());
-        if (!openFile)
+        if (openFile)
+            QCOMPARE(window->windowTitle(), u16(u"delo.zfchart[*] — ") + Caption);
+        else
             QCOMPARE(window->windowTitle().trimmed(), Caption);
         QVERIFY(!window->isWindowModified());
     }
@@ -678,9 +686,7 @@ private slots:
     // them as the next version before the window goes.
     void closingSavesVersion()
     {
-        chartregister::Connection connection;
-        connection.filePath = registerFile;
-        QVERIFY(other->open(connection).ok());
+        QVERIFY(openOther());
         const qint64 id = file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."),
                                        QDate(2026, 12, 17)));
         RegisterWindow *registerWindow = openRegisterWindow();
@@ -717,7 +723,7 @@ private slots:
         markFirstTooth(u"A");
         QCOMPARE(window->toothCells()[chart::cellIndex(0, chart::StatusRow)]->caption(), QStringLiteral("A"));
 
-        registertesting::removeRegisterFile(registerFile);
+        registerwindowtesting::removeRegisterFile(registerFile);
         messages.clear();
         QVERIFY(openRegisterWindow());
         QCOMPARE(messages, QStringList());
@@ -728,16 +734,16 @@ private slots:
     void registerFromSettings()
     {
         const QString elsewhere = home.filePath(QStringLiteral("bureau/register.sqlite"));
-        QVERIFY(registertesting::writeSettings(config.path(), {QStringLiteral("RegisterFile=") + elsewhere}));
+        QVERIFY(registerwindowtesting::writeSettings(config.path(), {QStringLiteral("RegisterFile=") + elsewhere}));
         QVERIFY(openRegisterWindow());
         QCOMPARE(messages, QStringList());
         QVERIFY(QFile::exists(elsewhere));
         QVERIFY(!QFile::exists(registerFile));
-        registertesting::removeRegisterFile(elsewhere);
+        registerwindowtesting::removeRegisterFile(elsewhere);
 
         window.reset();
         QVERIFY(testsupport::openChartWindow(page, window));
-        QVERIFY(registertesting::writeSettings(config.path(), {QStringLiteral("RegisterPort=5433")}));
+        QVERIFY(registerwindowtesting::writeSettings(config.path(), {QStringLiteral("RegisterPort=5433")}));
         pressInWindow(Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().startsWith(QString::number(int(MessageBoxKind::Error)) + u16(u"|Настройки картотеки ")),

@@ -15,7 +15,7 @@
 #include "chartmodel.h"
 #include "chartregister.h"
 
-namespace registertesting {
+namespace registerwindowtesting {
 
 // A chart as an expert files it: two marks, a typed age, the expert and the details.
 inline chart::ChartRecord chartOf(chart::ChartKind kind, const QString &caseNumber, const QString &expert,
@@ -68,4 +68,4 @@ inline bool writeSettings(const QString &configDir, const QStringList &lines)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-} // namespace registertesting
+} // namespace registerwindowtesting
