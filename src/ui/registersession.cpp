@@ -50,13 +50,14 @@ bool RegisterSession::open(QWidget *parent)
             return false;
         connection.user = login->user;
         connection.password = login->password;
+        // The name typed is offered next time, also after a refusal: it is most often
+        // the person's own, and the rights or the password what was wrong.
+        m_lastUser = login->user;
         const chartregister::Result opened = m_register.open(connection);
         // The password goes no further than the register, which keeps it to connect again.
         connection.password.clear();
-        if (opened.ok()) {
-            m_lastUser = login->user;
+        if (opened.ok())
             return true;
-        }
         if (opened.error != Error::WrongPassword) {
             showMessageBox(parent, MessageBoxKind::Error, opened.message);
             return false;

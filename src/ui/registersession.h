@@ -31,5 +31,5 @@ public:
 
 private:
     chartregister::ChartRegister m_register;
-    QString m_lastUser; // the last login's, offered at the next
+    QString m_lastUser; // the name of the last login tried, offered at the next
 };
