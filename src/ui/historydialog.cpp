@@ -13,7 +13,7 @@ HistoryDialog::HistoryDialog(const QString &title, const QList<chartregister::Ve
 {
     m_ui->setupUi(this);
     setWindowTitle(QStringLiteral("История: %1").arg(title));
-    m_ui->captionLabel->setText(QStringLiteral("%1: версий %2.").arg(title).arg(versions.size()));
+    m_ui->captionLabel->setText(QStringLiteral("%1. Версий: %2.").arg(title).arg(versions.size()));
     for (const chartregister::VersionInfo &version : versions) {
         auto *item = new QTreeWidgetItem(m_ui->versionList, {QString::number(version.version), version.savedBy,
                                                              version.osUser, registertext::momentText(version.savedAt)});

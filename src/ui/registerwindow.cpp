@@ -24,14 +24,10 @@ RegisterWindow::RegisterWindow(RegisterSession &session, QWidget *parent)
     , m_filter(new ChartFilterModel(this))
 {
     m_ui->setupUi(this);
-    // A window of its own beside the main window, closed with it.
-    setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_filter->setSourceModel(m_list);
     m_ui->chartTable->setModel(m_filter);
     m_ui->chartTable->verticalHeader()->hide();
-    m_ui->chartTable->horizontalHeader()->setStretchLastSection(true);
     m_ui->chartTable->horizontalHeader()->setSectionResizeMode(ChartListModel::PersonColumn, QHeaderView::Stretch);
     m_ui->chartTable->sortByColumn(ChartListModel::SavedColumn, Qt::DescendingOrder);
 
@@ -82,6 +78,8 @@ bool RegisterWindow::reload()
         return false;
     }
     m_list->setCharts(listed.charts);
+    // The kind, the numbers and the dates whole; the person's name takes what is left.
+    m_ui->chartTable->resizeColumnsToContents();
     fillExpertFilter();
     applyFilters();
     if (selected)
