@@ -293,6 +293,26 @@ private slots:
         QCOMPARE(dialog.details(), expected);
     }
 
+    // A chart of the register keeps the kind and the case number it is filed under; the
+    // rest is edited as any chart's.
+    void filedChartKeepsKindAndNumber()
+    {
+        CaseDetailsDialog dialog(anteMortem(), CaseDetailsUse::Filed);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(!field<QComboBox>(&dialog, "kindBox")->isEnabled());
+        QVERIFY(field<QLineEdit>(&dialog, "caseNumberEdit")->isReadOnly());
+        QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "appendixNumberEdit"));
+        testsupport::typeText(QApplication::focusWidget(), QStringLiteral("4"));
+        testsupport::pressMnemonic(&dialog, u'н');
+        testsupport::typeText(QApplication::focusWidget(), QStringLiteral("99"));
+        pressReturn();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        CaseDetails expected = anteMortem();
+        expected.appendixNumber = QStringLiteral("4");
+        QCOMPARE(dialog.details(), expected);
+    }
+
     // A version of the register is shown as it is: nothing can be typed, and closing the
     // dialog gives nothing back.
     void viewOnly()
