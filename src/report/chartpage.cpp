@@ -223,9 +223,8 @@ constexpr int designLeft(std::string_view name)
 // legend below the age.
 constexpr int HeadingTop = designTop("QRLabel1");
 constexpr int LegendLineTop = designTop("QRShape9");
-// The two lines that end in "№", and what lies below each: a number printed after one
-// may wrap down to there.
-constexpr int AppendixLineTop = designTop("QRLabel136");
+// What lies below each of the two lines that end in "№" (the second line, then the
+// frames): a number printed after one may wrap down to there.
 constexpr int ConclusionLineTop = designTop("QRLabel137");
 constexpr int FramesTop = designTop("QRShape1");
 
@@ -298,6 +297,8 @@ ReportShape *addedShape(QObject *page, const QString &name, const QRectF &box, I
 // fills in moves none of them).
 QRectF hatchBox(int tooth)
 {
+    if (tooth < 0) // the tag of every label that is no cell
+        return {};
     int left = 0, top = 0, bottom = 0;
     bool found = false;
     for (const Part &part : Parts) {
