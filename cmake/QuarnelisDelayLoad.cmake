@@ -1,4 +1,4 @@
-# quarnelis_delay_load(<target> <dll>...)
+# quarnelis_delay_load(<target> <dll>...)   (may be called more than once for a target)
 #
 # Links the named system libraries into <target> delay-loaded: the program binds to each
 # at its first call, not when Windows loads the program, so that a call made first thing
@@ -34,14 +34,20 @@ function(quarnelis_delay_load target)
             VERBATIM)
         list(APPEND outputs ${output})
     endforeach()
-    # The tests plant a stand-in for each of them beside the program; the benchmark links
-    # its copy of the program's start-up the same way.
-    get_property(all GLOBAL PROPERTY QUARNELIS_DELAY_LOADED)
-    list(APPEND all ${ARGN})
-    list(REMOVE_DUPLICATES all)
-    set_property(GLOBAL PROPERTY QUARNELIS_DELAY_LOADED ${all})
-    add_custom_target(${target}_delayload DEPENDS ${outputs})
-    add_dependencies(${target} ${target}_delayload)
+    # Kept as the target's property QUARNELIS_DELAY_LOADED: the tests plant a stand-in for
+    # each of the program's beside it; the benchmark links its copy of the program's
+    # start-up the same way.
+    set_property(TARGET ${target} APPEND PROPERTY QUARNELIS_DELAY_LOADED ${ARGN})
+    # A call of its own for each group of libraries (Qt's, the SQL drivers'), each with a
+    # target of its own.
+    get_target_property(calls ${target} QUARNELIS_DELAY_LOAD_CALLS)
+    if(NOT calls)
+        set(calls 0)
+    endif()
+    math(EXPR calls "${calls} + 1")
+    set_target_properties(${target} PROPERTIES QUARNELIS_DELAY_LOAD_CALLS ${calls})
+    add_custom_target(${target}_delayload_${calls} DEPENDS ${outputs})
+    add_dependencies(${target} ${target}_delayload_${calls})
     # The helper that binds a function at its first call, __delayLoadHelper2, comes with
     # the MinGW-w64 runtime.
     target_link_directories(${target} BEFORE PRIVATE ${dir})
