@@ -50,6 +50,9 @@ paste_text() {
 clipboard_holds() {
     [ "$(clipboard_text)" = "$1" ]
 }
+menu_shown() {
+    other_window "$WINDOW" >/dev/null
+}
 expect_caption() {
     wait_until "$PATIENCE" caption_is "$1" || fail "the caption is '$(caption)', not '$1'"
 }
@@ -99,6 +102,17 @@ keep register-chart.png
 keys ctrl+s
 expect_caption "Дело 12-345, прижизненная карта — $CAPTION"
 echo "ok - Ctrl+S saved the change as the next version"
+
+# The "Файл" menu with the register's commands (kept as a screen only): a click on its
+# title in the menu bar, Esc closes it.
+if [ -n "${E2E_KEEP:-}" ]; then
+    xdotool mousemove --window "$WINDOW" 28 10 click 1
+    wait_until "$PATIENCE" menu_shown || fail "the File menu did not open"
+    window_manager_caught_up
+    keep register-file-menu.png
+    keys Escape
+    wait_until "$PATIENCE" is_active "$WINDOW" || fail "the File menu did not close"
+fi
 
 # The page carries the case's numbers and the footer naming the version.
 keys ctrl+p
