@@ -4,19 +4,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 
 
 namespace {
 // Every box of the program: modal over the whole program, its text selectable and copied.
-QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
-                                    QMessageBox::StandardButton onEscape)
+void prepareBox(QMessageBox &box)
 {
-    QMessageBox box(icon, applicationTitle(), text, buttons, parent ? parent : QApplication::activeWindow());
-    box.setDefaultButton(byDefault);
-    if (onEscape != QMessageBox::NoButton)
-        box.setEscapeButton(onEscape);
     // A message can be pasted into a note about the problem: selected with the mouse, or
     // copied whole with Ctrl+C. On Windows the box itself copies caption, text and
     // buttons, as Windows' own boxes do; elsewhere the text is copied.
@@ -27,6 +22,17 @@ QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, con
 #endif
     // No other window takes input while it is open, as with the boxes of the system.
     box.setWindowModality(Qt::ApplicationModal);
+}
+
+QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
+                                    QMessageBox::StandardButton onEscape)
+{
+    QMessageBox box(icon, applicationTitle(), text, buttons, parent ? parent : QApplication::activeWindow());
+    box.setDefaultButton(byDefault);
+    if (onEscape != QMessageBox::NoButton)
+        box.setEscapeButton(onEscape);
+    prepareBox(box);
     return QMessageBox::StandardButton(box.exec());
 }
 } // namespace
@@ -74,6 +80,32 @@ SaveAnswer askToSaveChanges(QWidget *parent, const QString &text)
     default:
         return SaveAnswer::Cancel;
     }
+}
+
+int askChoice(QWidget *parent, const QString &text, const QStringList &answers)
+{
+    if (const auto &hook = ChoiceQuestionHook::get())
+        return hook(applicationTitle(), text, answers);
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text, QMessageBox::NoButton,
+                    parent ? parent : QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        // The roles only order the buttons as the platform orders such answers; which one
+        // was pressed is read from the button itself.
+        const QMessageBox::ButtonRole role = i == answers.size() - 1 ? QMessageBox::RejectRole
+                                             : i == 0                ? QMessageBox::AcceptRole
+                                                                     : QMessageBox::ActionRole;
+        buttons.append(box.addButton(answers[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    prepareBox(box);
+    box.exec();
+    const qsizetype given = buttons.indexOf(box.clickedButton());
+    // Closed some other way than by a button: the way back.
+    return int(given >= 0 ? given : answers.size() - 1);
 }
 
 void showErrorBox(const QString &message)

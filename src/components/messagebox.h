@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "programtitle.h"
 #include "testhook.h"
@@ -40,3 +41,14 @@ SaveAnswer askToSaveChanges(QWidget *parent, const QString &text);
 
 // Stands in for that question: receives its caption and text and returns the answer.
 using SaveQuestionHook = TestHook<struct SaveQuestionTag, SaveAnswer(const QString &caption, const QString &text)>;
+
+// A question whose answers are the program's own words: one button each, in this order,
+// with its mnemonic ("&Открыть новую версию"); the first is the default, the last the way
+// back, which Esc and the title bar's close button also give. Returns the index of the
+// answer. Captioned and copied as every box is.
+int askChoice(QWidget *parent, const QString &text, const QStringList &answers);
+
+// Stands in for that question: receives its caption, text and answers and returns the
+// index of the one given.
+using ChoiceQuestionHook =
+    TestHook<struct ChoiceQuestionTag, int(const QString &caption, const QString &text, const QStringList &answers)>;

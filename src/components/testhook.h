@@ -10,6 +10,7 @@
 //     using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &)>;
 //     if (const auto &hook = OpenDialogHook::get()) return hook(caption);
 //     OpenDialogHook::set([](const QString &) { ... });   // in a test; set({}) ends it
+//     const OpenDialogHook::Scoped open([](const QString &) { ... }); // until the scope ends
 template <typename Tag, typename Signature>
 class TestHook
 {
@@ -18,6 +19,25 @@ public:
 
     static const Function &get() { return slot(); }
     static void set(Function function) { slot() = std::move(function); }
+
+    // Sets the hook for as long as it lives and then puts back the one it replaced, so
+    // that a test function that fails half-way (QVERIFY returns early) leaves no stand-in
+    // behind for the next test, and one set for a whole test case survives a test that
+    // answers one dialog differently.
+    class Scoped
+    {
+    public:
+        explicit Scoped(Function function)
+            : m_replaced(std::exchange(slot(), std::move(function)))
+        {
+        }
+        ~Scoped() { slot() = std::move(m_replaced); }
+        Scoped(const Scoped &) = delete;
+        Scoped &operator=(const Scoped &) = delete;
+
+    private:
+        Function m_replaced;
+    };
 
 private:
     static Function &slot()

@@ -13,12 +13,16 @@
 #include "aboutbox.h"
 #include "ageestimate.h"
 #include "autosizelabel.h"
+#include "casedetailsdialog.h"
 #include "chartfiledialogs.h"
 #include "chartpage.h"
 #include "messagebox.h"
 #include "filestore.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
+#include "registersession.h"
+#include "registertext.h"
+#include "registerwindow.h"
 #include "reportlabel.h"
 #include "settingsstore.h"
 #include "ui_chartwindow.h"
@@ -98,6 +102,9 @@ void ChartWindow::connectActions()
     // The tool-bar button takes no focus: from the keyboard, Ctrl+P or "Файл" → "Печать…".
     connect(m_ui->actionPrint, &QAction::triggered, this, &ChartWindow::openPrintPreview);
     connect(m_ui->actionUnknownTooth, &QAction::triggered, this, &ChartWindow::toggleUnknownTooth);
+    connect(m_ui->actionCaseDetails, &QAction::triggered, this, &ChartWindow::editCaseDetails);
+    connect(m_ui->actionRegister, &QAction::triggered, this, &ChartWindow::showRegister);
+    connect(m_ui->actionSaveToRegister, &QAction::triggered, this, &ChartWindow::saveToRegister);
 }
 
 void ChartWindow::setUpChart()
@@ -152,6 +159,8 @@ QString ChartWindow::cellText(int tooth, int row) const
 
 void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
 {
+    if (viewingOnly())
+        return;
     if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
         // A mark says something is known of the tooth.
         setToothUnknown(m_currentTooth, false);
@@ -212,6 +221,8 @@ QRect unknownMarkBox(const std::array<AutoSizeLabel *, chart::RowCount> &cells)
 
 void ChartWindow::toggleUnknownTooth()
 {
+    if (viewingOnly())
+        return;
     if (m_currentTooth < 0 || m_currentTooth >= chart::ToothCount)
         return;
     const bool unknown = !m_unknownTeeth.test(m_currentTooth);
@@ -328,7 +339,9 @@ bool ChartWindow::openChartFile(const QString &fileName)
 
 void ChartWindow::saveChart()
 {
-    if (m_chartFileName.isEmpty())
+    if (m_registerChart)
+        saveRegisterVersion();
+    else if (m_chartFileName.isEmpty())
         saveChartAs();
     else
         writeChartFile(m_chartFileName);
@@ -337,8 +350,17 @@ void ChartWindow::saveChart()
 void ChartWindow::saveChartAs()
 {
     const QString fileName = chooseChartToSave(this, m_chartFileName);
-    if (!fileName.isEmpty())
+    if (fileName.isEmpty())
+        return;
+    if (!m_registerChart) {
         writeChartFile(fileName);
+        return;
+    }
+    // A copy of a register chart: the window goes on with the register's chart, whose
+    // changes the register still has to be given, e.g. while its server is away.
+    const QString error = chart::writeChartFile(fileName, currentChart(), QDateTime::currentDateTimeUtc());
+    if (!error.isEmpty())
+        showErrorBox(error);
 }
 
 bool ChartWindow::writeChartFile(const QString &fileName)
@@ -352,18 +374,34 @@ bool ChartWindow::writeChartFile(const QString &fileName)
     return true;
 }
 
-void ChartWindow::keepShownChart(const QString &fileName)
+void ChartWindow::keepShownChart(const QString &fileName, const std::optional<RegisterChart> &registerChart)
 {
     // What the window shows of it is what a later question compares with.
     m_keptChart = currentChart();
     // The full path: a later dialog starts in its folder wherever the program was started.
     m_chartFileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    m_registerChart = registerChart;
+    // A version opened for viewing takes no marks and no typing.
+    const bool viewing = viewingOnly();
+    m_ui->ageField->setReadOnly(viewing);
+    m_ui->expertBox->setEnabled(!viewing);
     updateCaption();
     updateUnsavedMark();
 }
 
 void ChartWindow::updateCaption()
 {
+    if (m_registerChart) {
+        // "Дело 12-345[*] — …"; the case number's own "[*]" doubled, as a file name's.
+        QString title = registertext::caseTitle(m_details.kind, m_details.caseNumber);
+        title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+        if (m_registerChart->forViewing)
+            title += QStringLiteral(", версия %1 (только просмотр)").arg(m_registerChart->version.version);
+        else
+            title += QLatin1String("[*]");
+        setWindowTitle(QStringLiteral("%1 — %2").arg(title, m_designCaption.trimmed()));
+        return;
+    }
     if (m_chartFileName.isEmpty()) {
         setWindowTitle(m_designCaption);
         return;
@@ -377,8 +415,175 @@ void ChartWindow::updateCaption()
 
 void ChartWindow::updateUnsavedMark()
 {
-    // A chart of no file shows the caption as it is; there is no mark to put in it.
-    setWindowModified(!m_chartFileName.isEmpty() && hasUnsavedEntries());
+    // A chart of no file shows the caption as it is; there is no mark to put in it, nor
+    // in a version opened for viewing, which takes no changes.
+    const bool kept = !m_chartFileName.isEmpty() || (m_registerChart && !m_registerChart->forViewing);
+    setWindowModified(kept && hasUnsavedEntries());
+}
+
+bool ChartWindow::openRegister()
+{
+    // Nothing of the register is made before it is first used: a program that never
+    // uses it starts, works and ends as it always has.
+    if (!m_register)
+        m_register = std::make_unique<RegisterSession>();
+    return m_register->open(this);
+}
+
+void ChartWindow::showRegister()
+{
+    if (!openRegister())
+        return;
+    if (!m_registerWindow) {
+        m_registerWindow = new RegisterWindow(*m_register, this);
+        connect(m_registerWindow, &RegisterWindow::chartChosen, this,
+                [this](qint64 chartId) { openRegisterChart(chartId, 0, false); });
+        connect(m_registerWindow, &RegisterWindow::versionChosen, this,
+                [this](qint64 chartId, int version) { openRegisterChart(chartId, version, true); });
+    }
+    m_registerWindow->reload();
+    m_registerWindow->show();
+    m_registerWindow->raise();
+    m_registerWindow->activateWindow();
+}
+
+void ChartWindow::refreshRegisterWindow()
+{
+    if (m_registerWindow && m_registerWindow->isVisible())
+        m_registerWindow->reload();
+}
+
+bool ChartWindow::openRegisterChart(qint64 chartId, int version, bool forViewing)
+{
+    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::OpenedChart))
+        return false;
+    return loadRegisterChart(chartId, version, forViewing);
+}
+
+bool ChartWindow::loadRegisterChart(qint64 chartId, int version, bool forViewing)
+{
+    if (!openRegister())
+        return false;
+    const chartregister::LoadResult loaded = m_register->chartRegister().loadChart(chartId, version);
+    if (!loaded.ok()) {
+        showMessageBox(this, MessageBoxKind::Error, loaded.message);
+        return false;
+    }
+    showChart(loaded.record);
+    keepShownChart({}, RegisterChart{chartId, loaded.version, forViewing});
+    raise();
+    activateWindow();
+    return true;
+}
+
+void ChartWindow::showRegisterSaveFailure(const QString &message)
+{
+    showMessageBox(this, MessageBoxKind::Error,
+                   message + QStringLiteral(" Всё, что на экране, осталось как было; карту можно сохранить в файл "
+                                            "(«Сохранить карту как…», Ctrl+Shift+S)."));
+}
+
+bool ChartWindow::saveRegisterVersion()
+{
+    if (!m_registerChart)
+        return false;
+    if (m_registerChart->forViewing) {
+        showMessageBox(this, MessageBoxKind::Warning,
+                       QStringLiteral("Версия %1 карты «%2» открыта только для просмотра, и сохранить поверх неё "
+                                      "нельзя. Чтобы работать с картой, откройте из картотеки её последнюю версию "
+                                      "(Ctrl+K); эту можно сохранить как новую карту (Ctrl+Shift+K) или в файл "
+                                      "(Ctrl+Shift+S).")
+                           .arg(m_registerChart->version.version)
+                           .arg(registertext::caseTitle(m_details.kind, m_details.caseNumber)));
+        return false;
+    }
+    if (!openRegister())
+        return false;
+    const chartregister::SaveResult saved =
+        m_register->chartRegister().saveVersion(m_registerChart->id, m_registerChart->version.version, currentChart());
+    if (saved.ok()) {
+        keepShownChart({}, RegisterChart{saved.chartId, saved.saved, false});
+        refreshRegisterWindow();
+        return true;
+    }
+    if (saved.error != chartregister::Error::LostUpdate) {
+        showRegisterSaveFailure(saved.message);
+        return false;
+    }
+    // Someone saved the chart after it was opened here: neither version is to be lost
+    // unasked, so the person chooses.
+    const QString title = registertext::caseTitle(m_details.kind, m_details.caseNumber);
+    const QString question =
+        QStringLiteral("Карта «%1» не сохранена: пока она была открыта здесь (версия %2), пользователь «%3» "
+                       "сохранил %4 её версию %5.\n\n"
+                       "«Открыть новую версию» — показать версию %5; изменения на экране пропадут.\n"
+                       "«Сохранить как новую карту» — завести изменения на экране в картотеку новой картой, "
+                       "под другим номером дела.\n"
+                       "«Отмена» — оставить всё на экране как есть.")
+            .arg(title)
+            .arg(m_registerChart->version.version)
+            .arg(saved.newer.savedBy, registertext::momentInSentence(saved.newer.savedAt))
+            .arg(saved.newer.version);
+    switch (askChoice(this, question,
+                      {QStringLiteral("&Открыть новую версию"), QStringLiteral("&Сохранить как новую карту"),
+                       QStringLiteral("Отмена")})) {
+    case 0:
+        // Asked already: what is on the screen gives way to the newer version.
+        loadRegisterChart(m_registerChart->id, 0, false);
+        return false;
+    case 1:
+        if (const std::optional<chart::CaseDetails> details = askCaseDetails(this, m_details, CaseDetailsUse::Register))
+            return saveAsNewRegisterChart(*details);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool ChartWindow::saveAsNewRegisterChart(const chart::CaseDetails &details)
+{
+    if (!openRegister())
+        return false;
+    chart::ChartRecord record = currentChart();
+    record.details = details;
+    const chartregister::SaveResult saved = m_register->chartRegister().saveNewChart(record);
+    if (!saved.ok()) {
+        // The details typed stay with a chart of no register, as any other entry; a
+        // register chart keeps the register's kind and case number until it is filed anew.
+        if (!m_registerChart)
+            setCaseDetails(details);
+        showRegisterSaveFailure(saved.message);
+        return false;
+    }
+    setCaseDetails(details);
+    keepShownChart({}, RegisterChart{saved.chartId, saved.saved, false});
+    refreshRegisterWindow();
+    return true;
+}
+
+bool ChartWindow::saveToRegister()
+{
+    // A chart of the register, or a version of it, is filed anew under other details; so
+    // is a chart without a case number, which the register files it under.
+    chart::CaseDetails details = m_details;
+    if (m_registerChart || details.caseNumber.trimmed().isEmpty()) {
+        const std::optional<chart::CaseDetails> given = askCaseDetails(this, details, CaseDetailsUse::Register);
+        if (!given)
+            return false;
+        details = *given;
+    }
+    return saveAsNewRegisterChart(details);
+}
+
+void ChartWindow::editCaseDetails()
+{
+    const CaseDetailsUse use = viewingOnly()     ? CaseDetailsUse::View
+                               : m_registerChart ? CaseDetailsUse::Filed
+                                                 : CaseDetailsUse::Edit;
+    if (const std::optional<chart::CaseDetails> details = askCaseDetails(this, m_details, use)) {
+        setCaseDetails(*details);
+        updateCaption();
+    }
 }
 
 void ChartWindow::exitProgram()
@@ -411,19 +616,28 @@ void ChartWindow::openPrintPreview()
             unknown.append(tooth);
     m_page->setUnknownTeeth(unknown);
     m_page->setCaseNumbers(m_details.appendixNumber, m_details.conclusionNumber);
+    // A page of a register chart says which version of which case it shows.
+    m_page->setFooterLine(m_registerChart ? registertext::footerLine(m_details.caseNumber, m_registerChart->version,
+                                                                     hasUnsavedEntries())
+                                          : QString());
     m_page->showPreview();
 }
 
 void ChartWindow::closeEvent(QCloseEvent *event)
 {
     // A chart of no file ends with the program without a question, as it always has. A
-    // chart kept in a file is the expert's document: its changes are not dropped unasked.
-    if (!m_chartFileName.isEmpty() && hasUnsavedEntries()) {
-        const QString question = QStringLiteral("В карте %1 есть изменения, которые не сохранены. Сохранить их?")
-                                     .arg(files::quotedFileName(QFileInfo(m_chartFileName).fileName()));
+    // chart kept in a file or in the register is the expert's document: its changes are
+    // not dropped unasked.
+    const bool inRegister = m_registerChart && !m_registerChart->forViewing;
+    if ((!m_chartFileName.isEmpty() || inRegister) && hasUnsavedEntries()) {
+        const QString question =
+            inRegister ? QStringLiteral("В карте «%1» есть изменения, которые не сохранены в картотеку. Сохранить их?")
+                             .arg(registertext::caseTitle(m_details.kind, m_details.caseNumber))
+                       : QStringLiteral("В карте %1 есть изменения, которые не сохранены. Сохранить их?")
+                             .arg(files::quotedFileName(QFileInfo(m_chartFileName).fileName()));
         switch (askToSaveChanges(this, question)) {
         case SaveAnswer::Save:
-            if (writeChartFile(m_chartFileName))
+            if (inRegister ? saveRegisterVersion() : writeChartFile(m_chartFileName))
                 break;
             [[fallthrough]]; // not saved: the window stays, with the message shown
         case SaveAnswer::Cancel:

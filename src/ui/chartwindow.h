@@ -5,8 +5,11 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 #include "chartfile.h"
 #include "chartmodel.h"
+#include "chartregister.h"
 #include "markcommands.h"
 
 class QComboBox;
@@ -15,6 +18,8 @@ class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
 class FocusButton;
+class RegisterSession;
+class RegisterWindow;
 class ReportLabel;
 
 namespace Ui {
@@ -78,6 +83,27 @@ public:
     // Opens this file without asking; false, after the message, when it was not opened.
     bool openChartFile(const QString &fileName);
 
+    // The register ("Картотека"): its window, opened on first use with the register the
+    // settings name; a chart of it opened in this window, its latest version to work on
+    // or any version to view (nothing can be changed or saved over it); "Сохранить в
+    // картотеку", a chart filed as a new one (the case details asked for when it has no
+    // case number); "Сведения о деле…". Ctrl+S saves a register chart as its next
+    // version. A failure is shown and leaves the chart on the screen as it was.
+    void showRegister();
+    bool openRegisterChart(qint64 chartId, int version, bool forViewing);
+    bool saveToRegister();
+    void editCaseDetails();
+    // The register window, once made.
+    RegisterWindow *registerWindow() const { return m_registerWindow; }
+
+    // The chart of the register this window shows, and which version of it.
+    struct RegisterChart {
+        qint64 id = 0;
+        chartregister::VersionInfo version; // opened, or saved last
+        bool forViewing = false;            // a version opened from the history
+    };
+    const std::optional<RegisterChart> &registerChart() const { return m_registerChart; }
+
     void exitProgram();
     void showAbout();
     // Fills the page from the chart, the age field and the expert box and shows its
@@ -100,8 +126,18 @@ private:
     void updateAgeEstimate();
     QString cellText(int tooth, int row) const;
     bool writeChartFile(const QString &fileName);
-    // The chart now shown is the one kept in this file (none: a chart of no file).
-    void keepShownChart(const QString &fileName);
+    // The chart now shown is the one kept in this file (none: a chart of no file), or in
+    // the register.
+    void keepShownChart(const QString &fileName, const std::optional<RegisterChart> &registerChart = std::nullopt);
+    bool viewingOnly() const { return m_registerChart && m_registerChart->forViewing; }
+    // Made and opened on first use; false, after the message, when it cannot be opened.
+    bool openRegister();
+    // Shows the chart's version (0: the latest) without asking about what it replaces.
+    bool loadRegisterChart(qint64 chartId, int version, bool forViewing);
+    bool saveRegisterVersion();
+    bool saveAsNewRegisterChart(const chart::CaseDetails &details);
+    void showRegisterSaveFailure(const QString &message);
+    void refreshRegisterWindow();
     void updateCaption();
     void updateUnsavedMark();
     void setToothUnknown(int tooth, bool unknown);
@@ -121,4 +157,7 @@ private:
     chart::ChartRecord m_keptChart;
     QString m_chartFileName;
     QString m_designCaption;
+    std::unique_ptr<RegisterSession> m_register;
+    RegisterWindow *m_registerWindow = nullptr;
+    std::optional<RegisterChart> m_registerChart;
 };

@@ -119,6 +119,81 @@ private slots:
                            QString::number(int(MessageBoxKind::Error)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Disk full."),
                        }));
     }
+
+    // A question with the program's own answers: the first is the default, the last is
+    // what Esc gives, and each one's mnemonic presses it.
+    void choiceAnswers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 0;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << 2;
+        // "&Сохранить как новую карту": Alt and the Cyrillic С, on the key of the Latin C.
+        QTest::newRow("mnemonic of the second") << int(0x0421) << int(Qt::AltModifier) << 1;
+    }
+
+    void choiceAnswers()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, answer);
+        const QStringList answers{u16(u"&Открыть новую версию"), u16(u"&Сохранить как новую карту"),
+                                  u16(u"Отмена")};
+        QString caption, shownText;
+        QStringList shownButtons;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow())
+                return;
+            poll.stop();
+            caption = box->windowTitle();
+            shownText = box->text();
+            for (QAbstractButton *button : box->buttons())
+                shownButtons.append(button->text());
+            // A letter's key carries its text; Qt's own keys (Return, Esc) their own.
+            const QString text = key > 0x7f && key < 0x10000 ? QString(QChar(key)).toLower() : QString();
+            if (text.isEmpty()) {
+                QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            } else {
+                QTest::sendKeyEvent(QTest::Press, box, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+                QTest::sendKeyEvent(QTest::Release, box, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+            }
+        });
+        poll.start(10);
+        QCOMPARE(askChoice(nullptr, u16(u"Карту уже сохранил другой эксперт"), answers), answer);
+        QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
+        QCOMPARE(shownText, u16(u"Карту уже сохранил другой эксперт"));
+        shownButtons.sort();
+        QStringList expected = answers;
+        expected.sort();
+        QCOMPARE(shownButtons, expected);
+    }
+
+    // A scoped stand-in holds while it lives and then gives back the one it replaced,
+    // also when scopes nest; the last leaves no stand-in at all.
+    void scopedHookPutsBackWhatItReplaced()
+    {
+        QStringList seen;
+        {
+            const MessageBoxHook::Scoped outer([&](MessageBoxKind, const QString &, const QString &text) {
+                seen.append(u16(u"внешний: ") + text);
+                return true;
+            });
+            QVERIFY(askQuestion(nullptr, QStringLiteral("1")));
+            {
+                const MessageBoxHook::Scoped inner([&](MessageBoxKind, const QString &, const QString &text) {
+                    seen.append(u16(u"внутренний: ") + text);
+                    return false;
+                });
+                QVERIFY(!askQuestion(nullptr, QStringLiteral("2")));
+            }
+            QVERIFY(askQuestion(nullptr, QStringLiteral("3")));
+        }
+        QVERIFY(!MessageBoxHook::get());
+        QCOMPARE(seen, (QStringList{u16(u"внешний: 1"), u16(u"внутренний: 2"), u16(u"внешний: 3")}));
+    }
 };
 
 QTEST_MAIN(TestMessageBox)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "testsupport.h"
+#include "typing.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -467,10 +468,14 @@ private slots:
         QTest::addColumn<QStringList>("shortcuts");
         QTest::newRow("file") << "fileMenu" << u16(u"&Файл")
                               << QStringList{"actionNewChart", "actionOpenChart", "actionSaveChart",
-                                             "actionSaveChartAs", "actionPrint", "actionExit"}
+                                             "actionSaveChartAs", "actionCaseDetails", "", "actionRegister",
+                                             "actionSaveToRegister", "", "actionPrint", "actionExit"}
                               << QStringList{u16(u"&Новая карта"), u16(u"&Открыть карту…"), u16(u"&Сохранить карту"),
-                                             u16(u"Сохранить карту &как…"), u16(u"&Печать…"), u16(u"&Выход")}
-                              << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Alt+X"};
+                                             u16(u"Сохранить карту &как…"), u16(u"Св&едения о деле…"), "",
+                                             u16(u"Карто&тека…"), u16(u"Сохранить в к&артотеку"), "",
+                                             u16(u"&Печать…"), u16(u"&Выход")}
+                              << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+I", "", "Ctrl+K",
+                                             "Ctrl+Shift+K", "", "Ctrl+P", "Alt+X"};
         QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
@@ -507,6 +512,8 @@ private slots:
         QCOMPARE(names, items);
         QCOMPARE(texts, captions);
         QCOMPARE(keys, shortcuts);
+        // Alt and a letter reach one item of the menu.
+        QCOMPARE(testsupport::clashingMnemonics(texts), QStringList());
     }
 
     void expertListRows()

@@ -1,0 +1,70 @@
+#pragma once
+
+// The register's charts as a table, and the filters above it in the register window.
+
+#include <optional>
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QList>
+#include <QSortFilterProxyModel>
+
+#include "chartregister.h"
+
+// One row a chart, as its latest version has it. Qt::DisplayRole is the text shown;
+// SortRole what the column sorts by (a date as a date, a version as a number).
+class ChartListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { KindColumn, CaseNumberColumn, PersonColumn, DateColumn, ExpertColumn, VersionColumn, SavedColumn,
+                  ColumnCount };
+    static constexpr int SortRole = Qt::UserRole;
+    static constexpr int ChartIdRole = Qt::UserRole + 1;
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setCharts(const QList<chartregister::ChartSummary> &charts);
+    const QList<chartregister::ChartSummary> &charts() const { return m_charts; }
+    const chartregister::ChartSummary &chartAt(int row) const { return m_charts.at(row); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<chartregister::ChartSummary> m_charts;
+};
+
+// The rows that pass every filter set: a text in the case number or the person's name
+// (any case, "ё" as "е"), a date within the bounds (a chart without a date passes none),
+// the expert and the kind.
+class ChartFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit ChartFilterModel(QObject *parent = nullptr);
+
+    void setText(const QString &text);
+    // An invalid date is no bound.
+    void setDateRange(const QDate &from, const QDate &to);
+    // Empty: any expert.
+    void setExpert(const QString &expert);
+    // Nothing: either kind.
+    void setKind(std::optional<chart::ChartKind> kind);
+
+    // The text as the filter compares it: lower case, "ё" as "е".
+    static QString foldedText(const QString &text);
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_text; // folded
+    QDate m_from, m_to;
+    QString m_expert;
+    std::optional<chart::ChartKind> m_kind;
+};
