@@ -108,6 +108,17 @@ elseif(WIN32)
     set(QUARNELIS_QT_VERSION ${Qt6_VERSION})
     file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUARNELIS_GPL_TEXT)
     file(READ ${qt_licenses}/LGPL-3.0-only.txt QUARNELIS_LGPL_TEXT)
+    # Qt's SQL drivers come with the libraries they link, built for them from Debian's
+    # sources (scripts/windows/sql-libraries.sh): their texts and sources too.
+    foreach(library sqlite openssl postgresql)
+        set(texts ${QT6_INSTALL_PREFIX}/share/licenses/${library})
+        if(NOT EXISTS ${texts}/debian-source-version)
+            message(FATAL_ERROR "${texts} lacks the license texts of ${library}: build Qt for Windows with scripts/build-windows")
+        endif()
+        string(TOUPPER ${library} name)
+        file(STRINGS ${texts}/debian-source-version QUARNELIS_${name}_SOURCE LIMIT_COUNT 1)
+        install(DIRECTORY ${texts}/ DESTINATION licenses/${library})
+    endforeach()
     set(license_page ${CMAKE_CURRENT_BINARY_DIR}/license.txt)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/license-page.txt.in ${license_page}
         @ONLY NEWLINE_STYLE CRLF)

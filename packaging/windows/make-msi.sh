@@ -17,13 +17,16 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cmake --install "$build" --prefix "$stage" --strip >/dev/null
 cp "$here/../../resources/quarnelis.ico" "$stage/"
-# wixl takes the sources relative to where it runs, and so does the list of Qt's texts.
+# wixl takes the sources relative to where it runs, and so does the list of the license
+# texts: Qt's, and those of the libraries its SQL drivers link, a folder each. One list
+# for all: wixl-heat names a folder by its path below the prefix it is given, so the
+# folders' own names must stay in that path to tell them apart.
 cd "$stage"
-(cd licenses && find qt -type f | LC_ALL=C sort |
-    wixl-heat -p qt/ --directory-ref QtLicensesFolder --component-group QtLicenses \
-        --var var.QtLicenses --win64) | sed 's/\$(var\.Win64)/yes/' >qt-licenses.wxs
+find licenses/qt licenses/sqlite licenses/openssl licenses/postgresql -type f | LC_ALL=C sort |
+    wixl-heat -p licenses/ --directory-ref LicensesFolder --component-group LibraryLicenses \
+        --var var.Licenses --win64 | sed 's/\$(var\.Win64)/yes/' >library-licenses.wxs
 rm -f "$output"
-wixl -a x64 -D Version="$version" -D QtLicenses=licenses/qt -o "$output" "$wxs" qt-licenses.wxs \
+wixl -a x64 -D Version="$version" -D Licenses=licenses -o "$output" "$wxs" library-licenses.wxs \
     2> >(grep -v 'builder.vala:[0-9]*: unimplemented' >&2)
 
 # What wixl leaves out, written into its tables:

@@ -201,18 +201,30 @@ ensure_windows_sql_library() {
             echo "$name for Windows: $folder (cached)"
             return 0
         fi
+        # A source that could not be fetched is tried again after a day, not on every
+        # build (apt fetches what files of it there are before it fails).
+        unfetchable="$WINDOWS_QT_CACHE/unfetchable/$package=$version"
+        if [ -n "$(find "$unfetchable" -mmin -1440 2>/dev/null)" ]; then
+            echo "$name for Windows: the $package $version source could not be fetched" \
+                "$(date -r "$unfetchable" '+%F %R'); falling back to the next version the archive offers"
+            continue
+        fi
         work=$(mktemp -d /var/tmp/quarnelis-windows-$name.XXXXXX)
         if ! src=$(windows_fetch_source "$package" "$version" "$work/source"); then
             echo "$name for Windows: the $package $version source cannot be fetched" \
                 "($(grep -m1 '^E:' "$work/source/fetch.log" || echo 'see apt'));" \
                 "falling back to the next version the archive offers"
+            as_root mkdir -p "$(dirname "$unfetchable")"
+            as_root touch "$unfetchable"
             rm -rf "$work"
             continue
         fi
         started=$(date +%s)
         echo "$name for Windows: building $package $version into $folder"
         as_root rm -rf --one-file-system "$folder"
+        # The cache is the machine's; the build runs as whoever started it.
         as_root mkdir -p "$folder"
+        as_root chown "$(id -u)" "$folder"
         if ! windows_build_"$name" "$src" "$folder" "$work" "$version"; then
             tail -n 40 "$work"/*.log
             echo "$name for Windows: the build failed; its logs are in $work" >&2

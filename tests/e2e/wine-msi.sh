@@ -156,7 +156,8 @@ settings_written() {
 msiexec /i "$(winepath -w "$MSI")" /qn NAME1="$name1" NAME2="$name2" TITLE="$title" \
     REGISTERSERVER="$server" REGISTERPORT="$port" REGISTERDATABASE="$database" REGISTERCERTIFICATE="$certificate" ||
     fail "the silent install failed ($?): $(iconv -f CP1251 -t UTF-8 "$E2E_TMP/msiexec.log" | grep -i -m 5 "ошибка\|error")"
-for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses/qt/LGPL-3.0-only.txt; do
+for file in bin/quarnelis.exe settings-example.reg licenses/license.txt licenses/qt/LGPL-3.0-only.txt \
+    licenses/sqlite/LICENSE.md licenses/openssl/LICENSE.txt licenses/postgresql/COPYRIGHT; do
     [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
 settings_written "$name1" "$port" "$title"

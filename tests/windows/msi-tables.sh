@@ -52,7 +52,14 @@ check Directory BinFolder INSTALLDIR bin
 check Component Program - BinFolder 256 "" quarnelis.exe
 check File quarnelis.exe Program quarnelis.exe
 check File license.txt License license.txt
+check Directory - LicensesFolder qt
 check File - - LGPL-3.0-only.txt
+check Directory - LicensesFolder sqlite
+check File - - LICENSE.md
+check Directory - LicensesFolder openssl
+check File - - LICENSE.txt
+check Directory - LicensesFolder postgresql
+check File - - COPYRIGHT
 check File settings_example.reg ExampleSettings settings-example.reg
 check Shortcut StartMenuEntry ProgramMenuFolder "ЗУБНАЯ ФОРМУЛА" Program "[#quarnelis.exe]"
 
