@@ -181,6 +181,10 @@ public:
     bool next() { return m_query.next(); }
     QVariant value(int i) const { return m_query.value(i); }
     QSqlError error() const { return m_query.lastError(); }
+    // Ends the statement before its last row: SQLite refuses to commit while a
+    // statement that writes (an INSERT ... RETURNING read only up to its row) is
+    // still going.
+    void finish() { m_query.finish(); }
 
 private:
     QSqlQuery m_query;
@@ -986,6 +990,7 @@ SaveResult ChartRegister::saveNewChart(const chart::ChartRecord &record)
         return withMessage<SaveResult>(saveContext(), failed);
     }
     result.chartId = statement.value(0).toLongLong();
+    statement.finish();
     if ((failed = d.insertVersion(result.chartId, 1, record, &result.saved)) || (failed = d.commit()))
         return withMessage<SaveResult>(saveContext(), d.savedNothing(failed));
     return result;
