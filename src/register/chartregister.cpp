@@ -172,6 +172,10 @@ public:
 
     bool run(const QString &sql, const QVariantList &values = {})
     {
+        // PostgreSQL prepares no BEGIN, COMMIT or ROLLBACK; a statement without values
+        // goes as it is.
+        if (values.isEmpty())
+            return m_query.exec(sql);
         if (!m_query.prepare(sql))
             return false;
         for (const QVariant &value : values)
@@ -179,12 +183,11 @@ public:
         return m_query.exec();
     }
     bool next() { return m_query.next(); }
+    // Done with its rows: SQLite commits no transaction while a statement of it is
+    // still being stepped through.
+    void finish() { m_query.finish(); }
     QVariant value(int i) const { return m_query.value(i); }
     QSqlError error() const { return m_query.lastError(); }
-    // Ends the statement before its last row: SQLite refuses to commit while a
-    // statement that writes (an INSERT ... RETURNING read only up to its row) is
-    // still going.
-    void finish() { m_query.finish(); }
 
 private:
     QSqlQuery m_query;
@@ -332,9 +335,10 @@ struct ChartRegister::Impl {
                            QStringLiteral("на сервере %1 нет такой базы данных").arg(where()));
         if (has({u"certificate", u"сертификат", u"ssl"}))
             return failure(Error::CannotOpen,
-                           QStringLiteral("не удалось проверить сертификат сервера картотеки %1 "
-                                          "(нужен сертификат центра сертификации бюро): %2")
-                               .arg(where(), error.databaseText().trimmed()));
+                           QStringLiteral("сервер картотеки %1 не подтвердил, что он тот, за кого себя выдаёт: его "
+                                          "сертификат не подписан центром сертификации из указанного файла или "
+                                          "выдан на другое имя сервера")
+                               .arg(where()));
         return failure(Error::ServerGone,
                        QStringLiteral("сервер картотеки %1 недоступен (сервер остановлен, сеть недоступна или "
                                       "неверно указан адрес)")
@@ -548,6 +552,7 @@ struct ChartRegister::Impl {
             return failedInTransaction(statement.error());
         QString problem;
         const std::optional<VersionInfo> info = readVersionInfo(statement, 0, &problem);
+        statement.finish();
         if (!info) {
             rollback();
             return failure(Error::BadRecord, damagedReason(chartId, problem));
@@ -1016,6 +1021,7 @@ SaveResult ChartRegister::saveVersion(qint64 chartId, int basedOnVersion, const 
     }
     const std::optional<chart::ChartKind> kind = kindOfText(statement.value(0).toString());
     const QString caseNumber = statement.value(1).toString();
+    statement.finish();
     if (kind != record.details.kind || caseNumber != record.details.caseNumber) {
         d.rollback();
         return withMessage<SaveResult>(

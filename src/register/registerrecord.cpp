@@ -142,6 +142,13 @@ QString recordProblem(const chart::ChartRecord &record)
                 return problem;
         }
     }
+    // A server keeps no NUL in a text, and a text that came back without it would not be
+    // the text saved.
+    for (const QString *text : {&record.age, &record.expert, &record.details.caseNumber, &record.details.appendixNumber,
+                                &record.details.conclusionNumber, &record.details.surname, &record.details.givenName,
+                                &record.details.patronymic, &record.details.source, &record.details.notes})
+        if (text->contains(QChar(0)))
+            return QStringLiteral("в тексте карты есть нулевой знак (U+0000), а картотека его не хранит");
     if (record.age.size() > chart::MaxFieldLength)
         return QStringLiteral("текст поля «возраст» длиннее %1 знаков").arg(chart::MaxFieldLength);
     if (record.expert.size() > chart::MaxFieldLength)

@@ -2,17 +2,19 @@
 # Mounts (up) or unmounts (down) the 16 KiB tmpfs on which the tests find a real full
 # disk: a stick or a share that fills up is where a save must not lose the old file.
 # Mounting needs root; CI runs as root. Refused, the tests that need it fail and say so.
+# A third argument gives another size, for files that need more room to begin with.
 set -u
 action=$1
 dir=$2
+size=${3:-16k}
 case $action in
 up)
     mkdir -p "$dir" || exit 1
     if mountpoint -q "$dir"; then
         umount "$dir" || umount -l "$dir"
     fi
-    if ! mount -t tmpfs -o size=16k,mode=0777 quarnelis-full-disk "$dir"; then
-        echo "full-disk: mounting a 16 KiB tmpfs on $dir was refused: the full-disk tests need root" >&2
+    if ! mount -t tmpfs -o size="$size",mode=0777 quarnelis-full-disk "$dir"; then
+        echo "full-disk: mounting a $size tmpfs on $dir was refused: the full-disk tests need root" >&2
         exit 1
     fi
     ;;
@@ -22,7 +24,7 @@ down)
     fi
     ;;
 *)
-    echo "usage: full-disk.sh up|down DIR" >&2
+    echo "usage: full-disk.sh up|down DIR [SIZE]" >&2
     exit 2
     ;;
 esac
