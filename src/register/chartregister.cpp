@@ -155,14 +155,18 @@ std::optional<QDateTime> readMoment(const QVariant &value)
     const std::optional<QString> text = readTextValue(value);
     if (!text)
         return std::nullopt;
-    for (const QStringView format : {QStringView(u"yyyy-MM-dd HH:mm:ss.zzz"), QStringView(u"yyyy-MM-dd HH:mm:ss")}) {
-        QDateTime moment = QDateTime::fromString(*text, format);
-        if (moment.isValid()) {
-            moment.setTimeSpec(Qt::UTC);
-            return moment;
-        }
-    }
-    return std::nullopt;
+    // "ГГГГ-ММ-ДД ЧЧ:ММ:СС" or, with the milliseconds, "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм", read by
+    // hand as the dates are (dateOfText), and in UTC from the start.
+    const QStringView moment(*text);
+    if ((moment.size() != 19 && moment.size() != 23) || moment[10] != u' ' || moment[13] != u':' || moment[16] != u':'
+        || (moment.size() == 23 && moment[19] != u'.'))
+        return std::nullopt;
+    const QDate date = dateOfText(moment.left(10));
+    const int hour = digitsAt(moment, 11, 2), minute = digitsAt(moment, 14, 2), second = digitsAt(moment, 17, 2);
+    const int ms = moment.size() == 23 ? digitsAt(moment, 20, 3) : 0;
+    if (!date.isValid() || hour < 0 || minute < 0 || second < 0 || ms < 0 || !QTime::isValid(hour, minute, second, ms))
+        return std::nullopt;
+    return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
 }
 
 class Statement
