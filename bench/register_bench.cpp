@@ -355,6 +355,9 @@ QString fillServer(const Target &target, int count)
         QSqlDatabase db = connect(QStringLiteral("admin"), QStringLiteral("postgres"));
         if (!db.isOpen())
             failed = fail(QStringLiteral("connect"), db.lastError());
+        // No notice that the database to drop is not there yet.
+        if (failed.isEmpty())
+            failed = run(db, QStringLiteral("SET client_min_messages = warning"));
         // The database the script set up stays as it is, the template of the others.
         if (target.database == made)
             failed = QStringLiteral("the database %1 is the template, not one to fill").arg(made);
