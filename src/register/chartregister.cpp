@@ -903,7 +903,7 @@ ListResult ChartRegister::listCharts()
         summary.latestVersion = version;
         summary.savedAt = *savedAt;
         summary.savedBy = shared(*savedBy);
-        result.charts.append(summary);
+        result.charts.append(std::move(summary));
     }
     if (statement.error().isValid())
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
