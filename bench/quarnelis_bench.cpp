@@ -432,6 +432,7 @@ struct RegisterResult {
     int charts = 0;
     double fillMs = 0, openMs = 0, firstListMs = 0;
     Stats listMs, loadMs, saveVersionMs, saveNewMs;
+    Stats listCpuMs; // the processor time of the lists, the first among them
     long listKb = 0;     // resident memory the list added
     long listPeakKb = 0; // the most the process took while reading it, over what it had before
     qint64 fileBytes = -1;
@@ -505,6 +506,7 @@ std::optional<RegisterResult> measureRegister(const QStringList &where, int char
     result.openMs = values->value("open").toDouble();
     result.firstListMs = values->value("list-first").toDouble();
     result.listMs = statsOfList(values->value("list"));
+    result.listCpuMs = statsOfList(values->value("list-cpu"));
     result.loadMs = statsOfList(values->value("load"));
     result.saveVersionMs = statsOfList(values->value("save-version"));
     result.saveNewMs = statsOfList(values->value("save-new"));
@@ -534,6 +536,8 @@ bool printRegister(const EngineResult &r, double windowKb)
                 "<= %.0f ms with the window filled | %s |\n",
                 label, r.empty.listMs.median, r.empty.firstListMs, r.full.listMs.median, r.full.firstListMs, ListGoalMs,
                 verdict(std::max(r.empty.listMs.median, r.full.listMs.median) <= ListGoalMs));
+    std::printf("| the list's processor time: median, the most | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | | |\n", label,
+                r.empty.listCpuMs.median, r.empty.listCpuMs.max, r.full.listCpuMs.median, r.full.listCpuMs.max);
     std::printf("| opening a chart (`loadChart`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, %.2f ms | "
                 "<= %.0f ms | %s |\n",
                 label, r.empty.loadMs.median, r.empty.loadMs.p99, r.full.loadMs.median, r.full.loadMs.p99, LoadGoalMs,
@@ -591,6 +595,8 @@ bool runRegister(int runs, int charts, const QString &workDir, const QString &po
             },
             [](int) { return QString(); });
 
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().split(' ').value(0) : QByteArray("unknown");
     std::printf("\n| register | engine | empty | %d charts | goal | |\n|---|---|---:|---:|---|---|\n", charts);
     for (const EngineResult &engine : engines)
         allMet = printRegister(engine, windowKb) && allMet;
@@ -609,8 +615,8 @@ bool runRegister(int runs, int charts, const QString &workDir, const QString &po
         std::printf(".");
     }
     std::printf(" The window's memory is estimated as the program's at its first paint (%.1f MB) with the "
-                "list's on top.\n",
-                windowKb / 1024);
+                "list's on top. Load average when the register's rows were done: %s.\n",
+                windowKb / 1024, load.constData());
     return allMet;
 }
 

@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -399,6 +400,15 @@ double msSince(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// The processor time this thread has had, in ms: on a machine busy with other work the
+// list's time on the clock grows with the wait for a processor, and this does not.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 QByteArray joined(const std::vector<double> &values)
 {
     QByteArrayList texts;
@@ -426,8 +436,10 @@ int measure(const Target &target, int runs)
     // The list the window holds, from a process that holds nothing else of the register.
     const bench::Memory before = bench::memoryNow();
     clock.start();
+    double cpu = threadCpuMs();
     const chartregister::ListResult held = chartRegister.listCharts();
     const double firstList = msSince(clock);
+    std::vector<double> listCpu{threadCpuMs() - cpu};
     const bench::Memory after = bench::memoryNow();
     if (!held.ok())
         return failed(QStringLiteral("listCharts"), held.message);
@@ -441,12 +453,15 @@ int measure(const Target &target, int runs)
     std::vector<double> lists;
     for (int run = 0; run < runs; ++run) {
         clock.start();
+        cpu = threadCpuMs();
         const chartregister::ListResult list = chartRegister.listCharts();
         lists.push_back(msSince(clock));
+        listCpu.push_back(threadCpuMs() - cpu);
         if (!list.ok() || list.charts.size() != held.charts.size())
             return failed(QStringLiteral("listCharts"), list.message);
     }
     add("list", joined(lists));
+    add("list-cpu", joined(listCpu));
 
     // The filter keystroke belongs here: it is the window's list model's, over `held`,
     // and is timed where the model is built. This program has no model, and reports none.
