@@ -95,6 +95,7 @@ struct StartupRun {
     double ms = 0;
     long peakKb = 0;
     QMap<QByteArray, double> steps; // ms since the child's main(), where it tells them
+    QByteArray registerLibraries;   // the program's child: those it held, "none", or empty where not told
 };
 
 // One start of a child up to its first painted window, timed from here.
@@ -124,18 +125,22 @@ std::optional<StartupRun> startOnce(const Platform &platform, const char *name, 
     const double ms = msSince(clock);
     if (!child.waitForFinished(30000))
         child.kill();
+    output += child.readAllStandardOutput();
     // Windows programs end their lines with "\r\n".
     const QList<QByteArray> words = output.left(output.indexOf('\n')).trimmed().split(' ');
     if (words.size() < 3 || words[0] != "painted" || words[2].toLong() <= 0) {
         *error = QStringLiteral("%1: unexpected report: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(output));
         return std::nullopt;
     }
-    StartupRun run{ms, words[2].toLong(), {}};
+    StartupRun run{ms, words[2].toLong(), {}, {}};
     for (const QByteArray &word : words.mid(4)) {
         const int equals = word.indexOf('=');
         if (equals > 0)
             run.steps.insert(word.left(equals), word.mid(equals + 1).toDouble());
     }
+    for (const QByteArray &line : output.split('\n'))
+        if (line.startsWith("register-libraries "))
+            run.registerLibraries = line.mid(int(qstrlen("register-libraries "))).trimmed();
     return run;
 }
 
@@ -145,6 +150,7 @@ struct StartupResult {
     Stats bareInside, controlsInside, programInside; // main() to the first paint, in the child
     std::vector<std::pair<QByteArray, Stats>> programSteps; // each step's own time
     Stats bareApplication, bareWindow, bareMain;
+    QByteArray registerLibraries; // what the program's child held in any start, "none", or empty where not told
 };
 
 // The program's steps in order, each timed from the end of the one before.
@@ -164,6 +170,7 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
     std::vector<double> bareInside, controlsInside, programInside;
     std::map<QByteArray, std::vector<double>> steps;
     std::vector<double> bareApplication, bareWindow, bareMain;
+    QByteArray registerLibraries;
     QString error;
     // One unmeasured start of each first: it fills the font cache and the page cache.
     for (int run = -1; run < runs; ++run) {
@@ -192,6 +199,8 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
             previous = at;
         }
         steps["main"].push_back(p->ms - previous);
+        if (registerLibraries.isEmpty() || registerLibraries == "none")
+            registerLibraries = p->registerLibraries;
         const double application = b->steps.value("application");
         const double painted = b->steps.value("painted", application);
         bareApplication.push_back(application);
@@ -214,6 +223,7 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
     result.bareApplication = statsOf(bareApplication);
     result.bareWindow = statsOf(bareWindow);
     result.bareMain = statsOf(bareMain);
+    result.registerLibraries = registerLibraries;
     return result;
 }
 
@@ -224,13 +234,18 @@ bool printStartup(const char *label, const StartupResult &r)
     const double memoryRatio = r.programKb.median / r.controlsKb.median;
     const bool timeMet = timeRatio <= StartupGoal;
     const bool memoryMet = memoryRatio <= MemoryGoal;
+    // The register is loaded when it is first used: nothing of it at start-up.
+    const bool registerMet = r.registerLibraries.isEmpty() || r.registerLibraries == "none";
     std::printf("| start-up to first paint, %-9s | %8.1f ms | %8.1f ms | %8.1f ms | %5.2fx | <= %.2fx | %s |\n", label,
                 r.bareMs.median, r.controlsMs.median, r.programMs.median, timeRatio, StartupGoal,
                 timeMet ? "met" : "MISSED");
     std::printf("| peak memory, %-21s | %8.1f MB | %8.1f MB | %8.1f MB | %5.2fx | <= %.2fx | %s |\n", label,
                 r.bareKb.median / 1024, r.controlsKb.median / 1024, r.programKb.median / 1024, memoryRatio, MemoryGoal,
                 memoryMet ? "met" : "MISSED");
-    return timeMet && memoryMet;
+    if (!r.registerLibraries.isEmpty())
+        std::printf("| the register's libraries at start-up, %-9s | | | %s | | none | %s |\n", label,
+                    r.registerLibraries.constData(), registerMet ? "met" : "MISSED");
+    return timeMet && memoryMet && registerMet;
 }
 
 // Not goals: the same runs against the bare window, and timed inside each child alone,

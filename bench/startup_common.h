@@ -53,6 +53,26 @@ private:
     bool m_done = false;
 };
 
+// "register-libraries" and the register's libraries (Qt Sql, its drivers, SQLite's and
+// PostgreSQL's client libraries) the process has loaded, or "none"; nothing where the
+// process's libraries cannot be listed this way (Windows, where Qt is linked in).
+inline QByteArray registerLibraries()
+{
+#ifdef Q_OS_LINUX
+    QFile file(QStringLiteral("/proc/self/maps"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray maps = file.readAll();
+    QByteArray found;
+    for (const char *name : {"libQt6Sql", "libqsqlite", "libqsqlpsql", "libsqlite3", "libpq."})
+        if (maps.contains(name))
+            found += QByteArray(found.isEmpty() ? "" : ",") + name;
+    return "register-libraries " + (found.isEmpty() ? QByteArray("none") : found);
+#else
+    return {};
+#endif
+}
+
 // The steps of a child's start-up, each as "name=<ms since main()> ", for its report.
 class Steps
 {
