@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the chart-file reader: it must never crash, read out of
 // bounds or hang, and a chart it accepts holds only what the chart can show and comes
 // back the same when written again. The same bytes also make a chart as the window may
-// hold it (any codes in their rows, any texts up to the fields' limit): what the writer
-// writes of it, the reader must read back as the same chart.
+// hold it (any codes in their rows, any texts up to the fields' limit, unknown teeth and
+// case details): what the writer writes of it, the reader must read back as the same chart.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "casetext.h"
 #include "chartfile.h"
 #include "markcommands.h"
 
@@ -56,6 +57,22 @@ void writtenChartComesBack(QByteArrayView bytes)
     const bool atTheLimit = (flags & 0x30) == 0x30;
     record.age = fieldText(bytes.sliced(Head, split - Head), atTheLimit && (flags & 1));
     record.expert = fieldText(bytes.sliced(split), atTheLimit && (flags & 2));
+    // Some charts have unknown teeth (blank, as the window leaves them) and a case.
+    if (flags & 0x40) {
+        for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
+            if (!(std::uint8_t(bytes[tooth * chart::RowCount]) & 0x80))
+                continue;
+            record.unknownTeeth.set(tooth);
+            for (int row = 0; row < chart::RowCount; ++row)
+                record.cells[chart::cellIndex(tooth, row)].clear();
+        }
+        record.details.kind = (flags & 0x80) ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem;
+        record.details.caseNumber = record.expert.left(chart::MaxCaseTextLength);
+        record.details.notes = record.age.left(chart::MaxCaseNotesLength);
+        // Details the window would not let through are not what this checks.
+        if (!chart::checkCaseDetails(record.details).isEmpty())
+            record.details = {};
+    }
     const QDateTime savedAt = QDateTime::fromSecsSinceEpoch(1'700'000'000 + flags * 86'400, Qt::UTC);
 
     const QByteArray written = chart::chartFileBytes(record, savedAt);
@@ -82,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     if (result.record.age.size() > chart::MaxFieldLength || result.record.expert.size() > chart::MaxFieldLength
         || !result.savedAt.isValid())
+        std::abort();
+    // Nor a mark on an unknown tooth, nor details that break their rules.
+    if (!chart::checkChartRecord(result.record).isEmpty())
         std::abort();
     // Whatever the reader took, the writer writes so that it is read back the same.
     const chart::ChartFileResult again = chart::parseChartFile(chart::chartFileBytes(result.record, result.savedAt));

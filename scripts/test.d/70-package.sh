@@ -29,7 +29,8 @@ sed 's/^/lintian: /' "$dir/lintian.log"
 echo "lintian: no error or warning, $(grep -c '^[IPX]: ' "$dir/lintian.log") info or pedantic tags"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-dejavu-core qt6-translations-l10n; do
+for needed in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 fonts-liberation2 fonts-dejavu-core qt6-translations-l10n \
+    libqt6sql6-sqlite libqt6sql6-psql; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "the package does not depend on $needed ($depends)"
 done
 
@@ -77,6 +78,8 @@ done
 example="$doc/Quarnelis.conf.example"
 [ -f "$example" ] || fail "no example settings file"
 [ ! -e "$root/etc" ] || fail "the package must not install anything under /etc"
+grep -q '^GRANT quarnelis_expert TO :"expert";$' "$root/usr/share/quarnelis/quarnelis-register.sql" 2>/dev/null ||
+    fail "no administrator's script of the register in usr/share/quarnelis"
 
 # The packaged program with the example settings, on a display of its own: its main
 # window must appear, and Alt+X must end it with exit code 0.

@@ -1,12 +1,15 @@
 #include "chartfile.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "ageestimate.h"
+#include "casetext.h"
 #include "filestore.h"
 #include "markcommands.h"
 
@@ -33,6 +36,47 @@ const QLatin1StringView SavedKey("saved");
 const QLatin1StringView TeethKey("teeth");
 const QLatin1StringView AgeKey("age");
 const QLatin1StringView ExpertKey("expert");
+const QLatin1StringView CaseKey("case");
+const QLatin1StringView UnknownTeethKey("unknown_teeth");
+
+// The case details in the file: their keys are the register's column names.
+const QLatin1StringView KindKey("kind");
+const QLatin1StringView BirthYearKey("birth_year");
+constexpr std::array<std::pair<ChartKind, QLatin1StringView>, 2> KindNames{{
+    {ChartKind::PostMortem, QLatin1StringView("postmortem")},
+    {ChartKind::AnteMortem, QLatin1StringView("antemortem")},
+}};
+
+struct CaseTextKey {
+    QLatin1StringView key;
+    QString CaseDetails::*text;
+    int maxLength;
+};
+constexpr std::array<CaseTextKey, 8> CaseTextKeys{{
+    {QLatin1StringView("case_number"), &CaseDetails::caseNumber, MaxCaseTextLength},
+    {QLatin1StringView("appendix_number"), &CaseDetails::appendixNumber, MaxCaseTextLength},
+    {QLatin1StringView("conclusion_number"), &CaseDetails::conclusionNumber, MaxCaseTextLength},
+    {QLatin1StringView("surname"), &CaseDetails::surname, MaxCaseTextLength},
+    {QLatin1StringView("given_name"), &CaseDetails::givenName, MaxCaseTextLength},
+    {QLatin1StringView("patronymic"), &CaseDetails::patronymic, MaxCaseTextLength},
+    {QLatin1StringView("source"), &CaseDetails::source, MaxCaseTextLength},
+    {QLatin1StringView("notes"), &CaseDetails::notes, MaxCaseNotesLength},
+}};
+
+struct CaseDateKey {
+    QLatin1StringView key;
+    QDate CaseDetails::*date;
+};
+constexpr std::array<CaseDateKey, 4> CaseDateKeys{{
+    {QLatin1StringView("examined_on"), &CaseDetails::examinedOn},
+    {QLatin1StringView("birth_date"), &CaseDetails::birthDate},
+    {QLatin1StringView("missing_on"), &CaseDetails::missingOn},
+    {QLatin1StringView("source_date"), &CaseDetails::sourceDate},
+}};
+
+// Dates in the file are ISO 8601 like "saved", never the person's "ДД.ММ.ГГГГ"; a date
+// not given is "".
+constexpr QStringView FileDateFormat = u"yyyy-MM-dd";
 
 ChartFileResult refused(ChartFileError error, const QString &reason)
 {
@@ -95,17 +139,155 @@ std::optional<ChartFileResult> checkKeys(const QJsonObject &object, const QStrin
     return std::nullopt;
 }
 
-std::optional<ChartFileResult> readText(const QJsonObject &object, QLatin1StringView key, QString &text)
+std::optional<ChartFileResult> readText(const QJsonObject &object, QLatin1StringView key, QString &text,
+                                        int maxLength = MaxFieldLength)
 {
     const QJsonValue value = object.value(key);
     if (!value.isString())
         return refused(ChartFileError::BadField,
                        QString::fromUtf8(value.isUndefined() ? "нет поля «%1»" : "поле «%1» не текст").arg(key));
     text = value.toString();
-    if (text.size() > MaxFieldLength)
+    if (text.size() > maxLength)
         return refused(ChartFileError::TextTooLong,
-                       QStringLiteral("текст поля «%1» длиннее %2 знаков").arg(key).arg(MaxFieldLength));
+                       QStringLiteral("текст поля «%1» длиннее %2 знаков").arg(key).arg(maxLength));
     return std::nullopt;
+}
+
+std::optional<ChartFileResult> readDate(const QJsonObject &object, QLatin1StringView key, QDate &date)
+{
+    QString text;
+    if (auto wrong = readText(object, key, text))
+        return wrong;
+    if (text.isEmpty()) {
+        date = QDate();
+        return std::nullopt;
+    }
+    date = QDate::fromString(text, FileDateFormat);
+    // Read back as written, so that "2026-2-7" or a date with a time is no date.
+    if (!date.isValid() || date.toString(FileDateFormat) != text)
+        return refused(ChartFileError::BadField, QStringLiteral("поле «%1» не дата ГГГГ-ММ-ДД").arg(key));
+    if (date.year() < MinCaseYear || date.year() > MaxCaseYear)
+        return refused(ChartFileError::BadField, QStringLiteral("дата в поле «%1» не в %2–%3 годах")
+                                                     .arg(key)
+                                                     .arg(MinCaseYear)
+                                                     .arg(MaxCaseYear));
+    return std::nullopt;
+}
+
+std::optional<ChartFileResult> readCaseDetails(const QJsonValue &value, CaseDetails &details)
+{
+    if (!value.isObject())
+        return refused(ChartFileError::BadField, QString::fromUtf8(value.isUndefined() ? "нет поля «case»" : "поле «case» не объект"));
+    const QJsonObject object = value.toObject();
+    QStringList keys{KindKey, BirthYearKey};
+    for (const CaseTextKey &field : CaseTextKeys)
+        keys.append(field.key);
+    for (const CaseDateKey &field : CaseDateKeys)
+        keys.append(field.key);
+    if (auto wrong = checkKeys(object, keys, QStringLiteral("в сведениях о деле")))
+        return wrong;
+
+    QString kind;
+    if (auto wrong = readText(object, KindKey, kind, MaxCaseTextLength))
+        return wrong;
+    const auto named = std::find_if(KindNames.begin(), KindNames.end(), [&kind](const auto &name) { return name.second == kind; });
+    if (named == KindNames.end())
+        return refused(ChartFileError::BadField,
+                       QStringLiteral("в поле «kind» стоит %1, а карты бывают «postmortem» и «antemortem»").arg(quoted(kind)));
+    details.kind = named->first;
+
+    for (const CaseTextKey &field : CaseTextKeys)
+        if (auto wrong = readText(object, field.key, details.*field.text, field.maxLength))
+            return wrong;
+    for (const CaseDateKey &field : CaseDateKeys)
+        if (auto wrong = readDate(object, field.key, details.*field.date))
+            return wrong;
+
+    const QJsonValue year = object.value(BirthYearKey);
+    if (!year.isDouble() || year.toDouble() != double(year.toInteger()))
+        return refused(ChartFileError::BadField, QString::fromUtf8(year.isUndefined() ? "нет поля «birth_year»"
+                                                                                      : "поле «birth_year» не целое число"));
+    if (year.toInteger() != 0 && (year.toInteger() < MinCaseYear || year.toInteger() > MaxCaseYear))
+        return refused(ChartFileError::BadField, QStringLiteral("год в поле «birth_year» не 0 и не в %1–%2 годах")
+                                                     .arg(MinCaseYear)
+                                                     .arg(MaxCaseYear));
+    details.birthYear = int(year.toInteger());
+
+    // What is left are the rules the details keep in the window too.
+    if (const QString problem = checkCaseDetails(details); !problem.isEmpty())
+        return refused(ChartFileError::BadCaseDetails, QStringLiteral("в сведениях о деле %1").arg(problem));
+    return std::nullopt;
+}
+
+std::optional<ChartFileResult> readUnknownTeeth(const QJsonValue &value, UnknownTeeth &unknown)
+{
+    if (!value.isArray())
+        return refused(ChartFileError::BadField,
+                       QString::fromUtf8(value.isUndefined() ? "нет поля «unknown_teeth»" : "поле «unknown_teeth» не список"));
+    for (const QJsonValue number : value.toArray()) {
+        if (!number.isDouble() || number.toDouble() != double(number.toInteger()))
+            return refused(ChartFileError::BadField, QStringLiteral("в поле «unknown_teeth» не номер зуба"));
+        const QString text = QString::number(number.toInteger());
+        const std::optional<int> tooth = toothOfFdiNumber(text);
+        if (!tooth)
+            return refused(ChartFileError::NoSuchTooth, QStringLiteral("зуба с номером %1 в зубной формуле нет").arg(quoted(text)));
+        if (unknown.test(*tooth))
+            return refused(ChartFileError::BadField, QStringLiteral("в поле «unknown_teeth» зуб %1 назван дважды").arg(text));
+        unknown.set(*tooth);
+    }
+    return std::nullopt;
+}
+
+// A tooth of which nothing is known has no marks: a mark says something is known.
+std::optional<ChartFileResult> checkUnknownTeethUnmarked(const ChartRecord &record)
+{
+    for (int tooth = 0; tooth < ToothCount; ++tooth) {
+        if (!record.unknownTeeth.test(tooth))
+            continue;
+        for (int row = 0; row < RowCount; ++row)
+            if (const QString &code = record.cells[cellIndex(tooth, row)]; !code.isEmpty())
+                return refused(ChartFileError::MarkOnUnknownTooth,
+                               QStringLiteral("о зубе %1 нет сведений, а в строке «%2» у него стоит %3")
+                                   .arg(fdiNumber(tooth))
+                                   .arg(RowNames[row].shown, quoted(code)));
+    }
+    return std::nullopt;
+}
+
+// Whether the record needs the second version of the file.
+bool needsCaseFields(const ChartRecord &record)
+{
+    return !record.details.isEmpty() || record.unknownTeeth.any();
+}
+
+QJsonObject caseDetailsJson(const CaseDetails &details)
+{
+    QJsonObject object;
+    for (const auto &[kind, name] : KindNames)
+        if (kind == details.kind)
+            object.insert(KindKey, name);
+    for (const CaseTextKey &field : CaseTextKeys)
+        object.insert(field.key, details.*field.text);
+    for (const CaseDateKey &field : CaseDateKeys) {
+        const QDate &date = details.*field.date;
+        object.insert(field.key, date.isValid() ? date.toString(FileDateFormat) : QString());
+    }
+    object.insert(BirthYearKey, details.birthYear);
+    return object;
+}
+
+QJsonArray unknownTeethJson(const UnknownTeeth &unknown)
+{
+    // By FDI number, as people list teeth, not in the chart's own order.
+    QList<int> numbers;
+    for (int tooth = 0; tooth < ToothCount; ++tooth)
+        if (unknown.test(tooth))
+            numbers.append(fdiNumber(tooth));
+    std::sort(numbers.begin(), numbers.end());
+    QJsonArray array;
+    for (int number : numbers)
+        array.append(number);
+    return array;
 }
 
 std::optional<ChartFileResult> readTeeth(const QJsonValue &value, ChartRecord &record)
@@ -158,7 +340,13 @@ QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt)
     }
     QJsonObject root;
     root.insert(FormatKey, QLatin1StringView(ChartFileFormat));
-    root.insert(VersionKey, ChartFileVersion);
+    if (needsCaseFields(record)) {
+        root.insert(VersionKey, ChartFileVersion);
+        root.insert(CaseKey, caseDetailsJson(record.details));
+        root.insert(UnknownTeethKey, unknownTeethJson(record.unknownTeeth));
+    } else {
+        root.insert(VersionKey, ChartFileFirstVersion);
+    }
     root.insert(SavedKey, savedAt.toUTC().toString(Qt::ISODate));
     root.insert(AgeKey, record.age);
     root.insert(ExpertKey, record.expert);
@@ -187,8 +375,11 @@ ChartFileResult parseChartFile(const QByteArray &data)
                            .arg(version.toInteger())
                            .arg(ChartFileVersion));
 
-    if (auto wrong = checkKeys(root, {FormatKey, VersionKey, SavedKey, TeethKey, AgeKey, ExpertKey},
-                               QStringLiteral("в карте")))
+    QStringList keys{FormatKey, VersionKey, SavedKey, TeethKey, AgeKey, ExpertKey};
+    const bool hasCaseFields = version.toInteger() >= 2;
+    if (hasCaseFields)
+        keys << CaseKey << UnknownTeethKey;
+    if (auto wrong = checkKeys(root, keys, QStringLiteral("в карте")))
         return *wrong;
     ChartFileResult result;
     QString saved;
@@ -203,7 +394,24 @@ ChartFileResult parseChartFile(const QByteArray &data)
         return *wrong;
     if (auto wrong = readTeeth(root.value(TeethKey), result.record))
         return *wrong;
+    if (hasCaseFields) {
+        if (auto wrong = readCaseDetails(root.value(CaseKey), result.record.details))
+            return *wrong;
+        if (auto wrong = readUnknownTeeth(root.value(UnknownTeethKey), result.record.unknownTeeth))
+            return *wrong;
+        if (auto wrong = checkUnknownTeethUnmarked(result.record))
+            return *wrong;
+    }
     return result;
+}
+
+QString checkChartRecord(const ChartRecord &record)
+{
+    if (auto wrong = checkUnknownTeethUnmarked(record))
+        return wrong->reason;
+    if (const QString problem = checkCaseDetails(record.details); !problem.isEmpty())
+        return QStringLiteral("в сведениях о деле %1").arg(problem);
+    return {};
 }
 
 ChartFileResult readChartFile(const QString &fileName)
@@ -225,9 +433,11 @@ QString writeChartFile(const QString &fileName, const ChartRecord &record, const
 {
     const QByteArray bytes = chartFileBytes(record, savedAt);
     // Never a file that this program would refuse to open again.
-    QString reason = bytes.size() > ChartFileMaxSize
-        ? QStringLiteral("карта заняла бы больше %1, а больше программа не читает").arg(files::sizeText(ChartFileMaxSize))
-        : files::writeWholeFile(fileName, bytes);
+    QString reason = checkChartRecord(record);
+    if (reason.isEmpty())
+        reason = bytes.size() > ChartFileMaxSize
+            ? QStringLiteral("карта заняла бы больше %1, а больше программа не читает").arg(files::sizeText(ChartFileMaxSize))
+            : files::writeWholeFile(fileName, bytes);
     if (reason.isEmpty())
         return {};
     return QStringLiteral("Карта не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);

@@ -20,16 +20,21 @@
 namespace chart {
 
 inline constexpr char ChartFileFormat[] = "quarnelis-chart";
-constexpr int ChartFileVersion = 1;
+// Version 1 holds the teeth, the age and the expert; version 2 adds the case details and
+// the teeth of which nothing is known. A chart without either is written in version 1,
+// byte for byte as before, so that a program that reads only that opens it still.
+constexpr int ChartFileFirstVersion = 1;
+constexpr int ChartFileVersion = 2; // the newest this program reads
 // The most the age field and the expert box's edit hold (a line edit's own limit), in
 // UTF-16 code units as they count it.
 constexpr int MaxFieldLength = 32767;
 // What the writer writes, the reader reads: the largest chart the window can hold is
 // both texts at their limit with every unit escaped by JSON ("\u001f", six bytes),
-// and the teeth with their longest codes take under 16 KiB beside them. Anything
-// larger is no chart.
+// the case details likewise, and the teeth with their longest codes take under 16 KiB
+// beside them. Anything larger is no chart.
 constexpr qsizetype ChartFileMaxSize = 512 * 1024;
-static_assert(ChartFileMaxSize >= 2 * MaxFieldLength * 6 + 16 * 1024);
+static_assert(ChartFileMaxSize
+              >= 2 * MaxFieldLength * 6 + (7 * MaxCaseTextLength + MaxCaseNotesLength) * 6 + 16 * 1024 + 2 * 1024);
 // The chart file's extension. One word, not ".zf.json": Windows and the file managers
 // tie a double-click to the text after the last dot, and ".json" belongs to others.
 inline constexpr char ChartFileSuffix[] = ".zfchart";
@@ -64,6 +69,8 @@ enum class ChartFileError {
     UnknownCode,
     CodeInWrongRow,
     TextTooLong,
+    MarkOnUnknownTooth, // a tooth of which nothing is known carries a mark
+    BadCaseDetails,     // the details break a rule of their own (checkCaseDetails())
 };
 
 struct ChartFileResult {
@@ -75,8 +82,14 @@ struct ChartFileResult {
     bool ok() const { return error == ChartFileError::None; }
 };
 
-// The file's bytes; savedAt is written in UTC to the second.
+// The file's bytes; savedAt is written in UTC to the second. Version 1 unless the record
+// has case details or a tooth of which nothing is known.
 QByteArray chartFileBytes(const ChartRecord &record, const QDateTime &savedAt);
+
+// What makes the record one the reader would refuse although the window can hold it,
+// in the words of a message, or nothing: a mark on a tooth of which nothing is known,
+// or case details that checkCaseDetails() finds wrong.
+QString checkChartRecord(const ChartRecord &record);
 
 // Reads a chart from a file's bytes; touches nothing but the bytes it is given.
 ChartFileResult parseChartFile(const QByteArray &data);

@@ -50,8 +50,9 @@ QString recordProblem(const chart::ChartRecord &record);
 // The values of RecordColumns for the record, to bind in that order.
 QVariantList recordValues(const chart::ChartRecord &record);
 
-// Reads the values of RecordColumns into the record (its kind and case number are left
-// as they are) and checks it; returns what is wrong, or an empty text.
+// Reads the values of RecordColumns into the record and checks it whole; its kind and
+// case number, which are the chart's, are set before. Returns what is wrong, or an
+// empty text.
 QString readRecord(const QVariantList &values, chart::ChartRecord &record);
 
 // A date as a column holds it: the text "ГГГГ-ММ-ДД" of exactly that form and a real

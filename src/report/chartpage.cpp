@@ -1,6 +1,8 @@
 #include "chartpage.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <string_view>
 
 #include <QFont>
@@ -14,7 +16,7 @@ namespace {
 using printout::ItemKind;
 
 // None for a shape, which draws no text.
-enum class Font { None, Title, Heading, Courier10, Courier14, Arial16, Arial12 };
+enum class Font { None, Title, Heading, Courier10, Courier14, Arial16, Arial12, Arial9 };
 
 // The labels the main window fills in; the cells it finds by their tag and row instead.
 enum class Role { None, Title, Age, Expert };
@@ -209,10 +211,35 @@ constexpr int designTop(std::string_view name)
     throw std::logic_error("the page has no part of that name");
 }
 
+constexpr int designLeft(std::string_view name)
+{
+    for (const Part &part : Parts)
+        if (name == part.name)
+            return part.left;
+    throw std::logic_error("the page has no part of that name");
+}
+
 // What a filled label may grow up to: the heading below the title, the line above the
 // legend below the age.
 constexpr int HeadingTop = designTop("QRLabel1");
 constexpr int LegendLineTop = designTop("QRShape9");
+// What lies below each of the two lines that end in "№" (the second line, then the
+// frames): a number printed after one may wrap down to there.
+constexpr int ConclusionLineTop = designTop("QRLabel137");
+constexpr int FramesTop = designTop("QRShape1");
+
+// A tooth of which nothing is known: its three cells hatched as one box, reaching a little
+// past the cells' design boxes so that a hatched column reads as one, yet clear of its
+// neighbours (about 38 px apart), of the rule above the cells and of the frame below.
+constexpr int HatchLeftOfCell = 8, HatchWidth = 26, HatchAboveCells = 4, HatchBelowCells = 4;
+// Its line of the legend: the left column's next row, under "О - зуб отсутствует".
+constexpr int UnknownLegendTop = designTop("QRLabel145") + 24;
+constexpr QRectF UnknownLegendSample(64, UnknownLegendTop + 2, 22, 15);
+constexpr QRectF UnknownLegendText(94, UnknownLegendTop, 180, 19);
+// The footer: small, at the frames' left edge, standing on the bottom margin, far below
+// the expert's line.
+constexpr int FooterHeight = 16;
+constexpr int FormLeft = designLeft("QRShape1");
 
 QFont fontOf(Font font)
 {
@@ -235,11 +262,73 @@ QFont fontOf(Font font)
         return make("Courier New", 14, false);
     case Font::Arial16:
         return make("Arial", 16, false);
+    case Font::Arial9:
+        return make("Arial", 9, false);
     case Font::Arial12:
     case Font::None:
         break;
     }
     return make("Arial", 12, false);
+}
+
+ReportLabel *addedLabel(QObject *page, const char *name, const QRectF &box, const QString &caption, Font font)
+{
+    auto *label = new ReportLabel(page);
+    label->setObjectName(QLatin1StringView(name));
+    label->setFont(fontOf(font));
+    label->setTag(-1);
+    // A box set after the caption is a design box; this one takes its caption's width.
+    label->setBox(box);
+    label->setCaption(caption);
+    return label;
+}
+
+ReportShape *addedShape(QObject *page, const QString &name, const QRectF &box, ItemKind kind)
+{
+    auto *shape = new ReportShape(page);
+    shape->setObjectName(name);
+    shape->setShape(kind);
+    shape->setTag(-1);
+    shape->setBox(box);
+    return shape;
+}
+
+// The box hatched over the tooth's cells, from their design boxes (a caption the window
+// fills in moves none of them).
+QRectF hatchBox(int tooth)
+{
+    if (tooth < 0) // the tag of every label that is no cell
+        return {};
+    int left = 0, top = 0, bottom = 0;
+    bool found = false;
+    for (const Part &part : Parts) {
+        if (part.kind != ItemKind::Text || part.tag != tooth || part.role != Role::None)
+            continue;
+        if (!found) {
+            left = part.left;
+            top = part.top;
+            bottom = part.top + part.height;
+            found = true;
+        }
+        top = std::min(top, part.top);
+        bottom = std::max(bottom, part.top + part.height);
+    }
+    if (!found)
+        return {};
+    return QRectF(left - HatchLeftOfCell, top - HatchAboveCells, HatchWidth,
+                  bottom - top + HatchAboveCells + HatchBelowCells);
+}
+
+// Puts the label where it should be, with a caption, or removes it when the caption is empty.
+void placeLabel(QObject *page, ReportLabel *&label, const char *name, const QRectF &box, const QRectF &room,
+                const QString &caption, Font font)
+{
+    delete label;
+    label = nullptr;
+    if (caption.isEmpty())
+        return;
+    label = addedLabel(page, name, box, caption, font);
+    label->setRoom(room);
 }
 
 } // namespace
@@ -287,21 +376,73 @@ ChartPage::ChartPage(QObject *owner)
     giveFilledLabelsRoom();
 }
 
+QRectF ChartPage::printableArea() const
+{
+    const double k = printout::MmPerDesignPixel;
+    const printout::PageSettings &settings = pageSettings();
+    return {settings.margins.left() / k, settings.margins.top() / k,
+            (settings.paper.width() - settings.margins.left() - settings.margins.right()) / k,
+            (settings.paper.height() - settings.margins.top() - settings.margins.bottom()) / k};
+}
+
 void ChartPage::giveFilledLabelsRoom()
 {
     // What the window fills in may be longer than the design's caption. Such a text may
     // use the width up to the margins and the height down to what lies below it: the
     // title up to the heading (and up to the top margin), the age down to the line above
-    // the legend, the expert's name down to the bottom margin.
-    const double k = printout::MmPerDesignPixel;
-    const printout::PageSettings &settings = pageSettings();
-    const QRectF printable(settings.margins.left() / k, settings.margins.top() / k,
-                           (settings.paper.width() - settings.margins.left() - settings.margins.right()) / k,
-                           (settings.paper.height() - settings.margins.top() - settings.margins.bottom()) / k);
+    // the legend, the expert's name down to the bottom margin, or to the footer when the
+    // page has one.
+    const QRectF printable = printableArea();
     const auto between = [&printable](double top, double bottom) {
         return QRectF(printable.left(), top, printable.width(), bottom - top);
     };
     m_title->setRoom(between(printable.top(), HeadingTop));
     m_age->setRoom(between(m_age->box().top(), LegendLineTop));
-    m_expert->setRoom(between(m_expert->box().top(), printable.bottom()));
+    m_expert->setRoom(between(m_expert->box().top(), m_footer ? m_footer->box().top() : printable.bottom()));
+}
+
+void ChartPage::setUnknownTeeth(const QList<int> &teeth)
+{
+    qDeleteAll(m_unknownTeethParts);
+    m_unknownTeethParts.clear();
+    for (int tooth : teeth) {
+        const QRectF box = hatchBox(tooth);
+        // The same tooth twice, or a tag no cell has, hatches nothing more.
+        if (box.isNull() || findChild<QObject *>(QStringLiteral("unknownTooth%1").arg(tooth), Qt::FindDirectChildrenOnly))
+            continue;
+        m_unknownTeethParts.append(addedShape(this, QStringLiteral("unknownTooth%1").arg(tooth), box, ItemKind::HatchedBox));
+    }
+    if (m_unknownTeethParts.isEmpty())
+        return;
+    m_unknownTeethParts.append(
+        addedShape(this, QStringLiteral("unknownToothLegendSample"), UnknownLegendSample, ItemKind::HatchedBox));
+    m_unknownTeethParts.append(addedLabel(this, "unknownToothLegend", UnknownLegendText,
+                                          QStringLiteral("- нет сведений о зубе"), Font::Arial12));
+}
+
+void ChartPage::setCaseNumbers(const QString &appendixNumber, const QString &conclusionNumber)
+{
+    // Each right after its line's "№", one blank on, in the line's font; a long number
+    // wraps within the margin down to the next line.
+    const QRectF printable = printableArea();
+    const auto after = [this, &printable](const char *lineName, int nextTop) {
+        const auto *line = findChild<ReportLabel *>(QLatin1StringView(lineName), Qt::FindDirectChildrenOnly);
+        const double blank = ReportLabel::designTextWidth(line->font(), QStringLiteral(" "));
+        const QRectF box(line->box().right() + blank, line->box().top(), 0, line->box().height());
+        return std::pair{box, QRectF(printable.left(), box.top(), printable.width(), nextTop - box.top())};
+    };
+    const auto [appendixBox, appendixRoom] = after("QRLabel136", ConclusionLineTop);
+    placeLabel(this, m_appendixNumberLabel, "appendixNumber", appendixBox, appendixRoom, appendixNumber, Font::Courier10);
+    const auto [conclusionBox, conclusionRoom] = after("QRLabel137", FramesTop);
+    placeLabel(this, m_conclusionNumberLabel, "conclusionNumber", conclusionBox, conclusionRoom, conclusionNumber,
+               Font::Courier10);
+}
+
+void ChartPage::setFooterLine(const QString &line)
+{
+    const QRectF printable = printableArea();
+    const QRectF box(FormLeft, printable.bottom() - FooterHeight, 0, FooterHeight);
+    placeLabel(this, m_footer, "footerLine", box, QRectF(printable.left(), box.top(), printable.width(), FooterHeight),
+               line, Font::Arial9);
+    giveFilledLabelsRoom();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+
 #include "report.h"
 
 class ReportLabel;
@@ -26,10 +29,30 @@ public:
     // The expert's name, after "Судебно-медицинский эксперт".
     ReportLabel *expertLabel() const { return m_expert; }
 
+    // What a chart may add to the form. Each adds components of its own, after all of
+    // the design's, and only while it is set: with none of them the page is the design's
+    // alone, component for component.
+    //
+    // The teeth of which nothing is known, by the tag of their cells: their three cells
+    // are hatched, and a line of the legend says what the hatching means.
+    void setUnknownTeeth(const QList<int> &teeth);
+    // The numbers printed after "Приложение №" and "к заключению эксперта ( к акту ) №";
+    // an empty one prints nothing.
+    void setCaseNumbers(const QString &appendixNumber, const QString &conclusionNumber);
+    // A line at the foot of the page, under everything the form has (which chart, which
+    // version of it); empty for none.
+    void setFooterLine(const QString &line);
+
 private:
     void giveFilledLabelsRoom();
+    // The part of the page inside its margins, in design pixels.
+    QRectF printableArea() const;
 
     ReportLabel *m_title = nullptr;
     ReportLabel *m_age = nullptr;
     ReportLabel *m_expert = nullptr;
+    ReportLabel *m_appendixNumberLabel = nullptr;
+    ReportLabel *m_conclusionNumberLabel = nullptr;
+    ReportLabel *m_footer = nullptr;
+    QList<QObject *> m_unknownTeethParts;
 };

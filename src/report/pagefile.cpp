@@ -143,13 +143,19 @@ bool decodeUtf8(const char *data, qsizetype size, QString *out)
     return !decoder.hasError();
 }
 
-PageFileError readItem(Reader &in, PageItem *item)
+// The highest item kind a version of the file may hold.
+quint8 lastKindOf(quint16 version)
+{
+    return static_cast<quint8>(version >= 2 ? ItemKind::HatchedBox : ItemKind::HorizontalLine);
+}
+
+PageFileError readItem(Reader &in, quint16 version, PageItem *item)
 {
     quint8 kind;
     double left, top, width, height;
     if (!in.u8(&kind) || !in.real(&left) || !in.real(&top) || !in.real(&width) || !in.real(&height))
         return PageFileError::Truncated;
-    if (kind < 1 || kind > 3)
+    if (kind < 1 || kind > lastKindOf(version))
         return PageFileError::BadValue;
     item->kind = static_cast<ItemKind>(kind);
     item->box = QRectF(left, top, width, height);
@@ -219,9 +225,14 @@ std::optional<QByteArray> savePageFile(const QList<PreparedPage> &pages)
 {
     if (pages.isEmpty() || pages.size() > MaxPages)
         return std::nullopt;
+    // The first version unless a page needs the second.
+    bool hatched = false;
+    for (const PreparedPage &page : pages)
+        for (const PageItem &item : page.items)
+            hatched = hatched || item.kind == ItemKind::HatchedBox;
     Writer out;
     out.bytes(Magic, sizeof Magic);
-    out.u16(PageFileVersion);
+    out.u16(hatched ? PageFileVersion : PageFileFirstVersion);
     out.u16(static_cast<quint16>(pages.size()));
     for (const PreparedPage &page : pages) {
         if (!inRange(page.paper.width(), 10, 2000) || !inRange(page.paper.height(), 10, 2000)
@@ -271,7 +282,7 @@ PageFileResult loadPageFile(const QByteArray &data)
     if (data.size() < HeaderSize + ChecksumSize)
         return {PageFileError::Truncated, {}};
     const quint16 version = qFromLittleEndian<quint16>(data.constData() + sizeof Magic);
-    if (version != PageFileVersion)
+    if (version < PageFileFirstVersion || version > PageFileVersion)
         return {PageFileError::UnsupportedVersion, {}};
 
     const qsizetype bodySize = data.size() - ChecksumSize;
@@ -301,7 +312,7 @@ PageFileResult loadPageFile(const QByteArray &data)
         page.paper = QSizeF(width, height);
         for (int i = 0; error == PageFileError::None && i < itemCount; ++i) {
             PageItem item;
-            error = readItem(in, &item);
+            error = readItem(in, version, &item);
             if (error == PageFileError::None)
                 page.items.append(std::move(item));
         }

@@ -7,12 +7,12 @@
 // before it is used, the whole file is covered by a checksum, and a file that fails any
 // check is refused as a whole with a message; nothing is changed by a refused file.
 //
-// Format, version 1. Integers are unsigned and little-endian; reals are IEEE 754
+// Format, version 2. Integers are unsigned and little-endian; reals are IEEE 754
 // binary64, little-endian; texts are UTF-8, length-prefixed, not terminated.
 //
 //   offset  size  field
 //   0       8     magic: the bytes "QRNPAGE" followed by 0x1A
-//   8       2     version: 1
+//   8       2     version: 1, or 2 when an item is a hatched box
 //   10      2     page count: 1 to 64
 //   12      ...   the pages, one after the other
 //   end-4   4     CRC-32 (ISO-HDLC, as in zip and PNG) of every byte before it
@@ -24,7 +24,7 @@
 //   ... the items in drawing order
 //
 // An item:
-//   1   kind: 1 text, 2 rectangle, 3 horizontal line
+//   1   kind: 1 text, 2 rectangle, 3 horizontal line, 4 hatched box (version 2 only)
 //   32  box: left, top, width, height in mm (four reals; left and top -2000 to 4000,
 //       width and height 0 to 4000)
 //   and for a text only:
@@ -34,7 +34,9 @@
 //   1   font family length in bytes, 1 to 64, then the family
 //   2   text length in bytes, 0 to 4096, then the text
 //
-// Nothing may follow the checksum. A whole file is at most 4 MiB.
+// Nothing may follow the checksum. A whole file is at most 4 MiB. A file without a
+// hatched box is written in version 1, byte for byte as before version 2 existed, so
+// that a program that reads only version 1 loads it still.
 
 #include <optional>
 
@@ -48,7 +50,8 @@
 namespace printout {
 
 constexpr qsizetype PageFileMaxSize = 4 * 1024 * 1024;
-constexpr int PageFileVersion = 1;
+constexpr int PageFileFirstVersion = 1;
+constexpr int PageFileVersion = 2; // the newest this program reads
 
 enum class PageFileError {
     None,

@@ -6,6 +6,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <numbers>
 
 namespace printout {
 
@@ -81,6 +82,22 @@ void drawPage(QPainter &painter, const PreparedPage &page, double dotsPerMm)
             painter.setBrush(Qt::white);
             painter.drawRect(item.box);
             break;
+        case ItemKind::HatchedBox: {
+            // Lines at 45 degrees, rising to the right, drawn at a spacing in millimetres
+            // (a brush's pattern is in device pixels: solid grey on a printer, coarse on a
+            // screen). Clipped to the box, then framed.
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.save();
+            painter.setClipRect(item.box, Qt::IntersectClip);
+            const double step = HatchSpacingMm * std::numbers::sqrt2; // along the box's edge
+            const QRectF &box = item.box;
+            for (double x = box.left() - box.height(); x < box.right(); x += step)
+                painter.drawLine(QPointF(x, box.bottom()), QPointF(x + box.height(), box.top()));
+            painter.restore();
+            painter.drawRect(box);
+            break;
+        }
         case ItemKind::HorizontalLine: {
             painter.setPen(pen);
             const double y = item.box.center().y();

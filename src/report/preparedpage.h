@@ -28,7 +28,13 @@ struct PageFont {
     friend bool operator==(const PageFont &, const PageFont &) = default;
 };
 
-enum class ItemKind : quint8 { Text = 1, Rectangle = 2, HorizontalLine = 3 };
+// A hatched box is a frame filled with diagonal lines: on the chart it stands for a
+// tooth of which nothing is known, which no code of the legend could say.
+enum class ItemKind : quint8 { Text = 1, Rectangle = 2, HorizontalLine = 3, HatchedBox = 4 };
+
+// The distance between a hatched box's lines, across them, in millimetres: dense enough
+// to read as hatching in a cell 5 mm wide, open enough to stay lines when printed.
+constexpr double HatchSpacingMm = 1.2;
 enum class TextAlign : quint8 { Left = 0, Center = 1 };
 
 struct PageItem {

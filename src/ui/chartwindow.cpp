@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QStyle>
 
 #include "aboutbox.h"
@@ -96,6 +97,7 @@ void ChartWindow::connectActions()
     connect(m_ui->printToolButton, &QToolButton::clicked, this, &ChartWindow::openPrintPreview);
     // The tool-bar button takes no focus: from the keyboard, Ctrl+P or "Файл" → "Печать…".
     connect(m_ui->actionPrint, &QAction::triggered, this, &ChartWindow::openPrintPreview);
+    connect(m_ui->actionUnknownTooth, &QAction::triggered, this, &ChartWindow::toggleUnknownTooth);
 }
 
 void ChartWindow::setUpChart()
@@ -151,10 +153,103 @@ QString ChartWindow::cellText(int tooth, int row) const
 void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
 {
     if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
+        // A mark says something is known of the tooth.
+        setToothUnknown(m_currentTooth, false);
         if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, command.row)])
             cell->setCaption(chart::toggledMark(cell->caption(), command.code));
     }
     updateAgeEstimate();
+    updateUnsavedMark();
+}
+
+namespace {
+
+// The hatching over the three cells of a tooth of which nothing is known: diagonal lines
+// in a frame, in the cells' colour. It is no code, so nothing in a cell could be taken for
+// it, and it lets the mouse through to what lies under it.
+class UnknownToothMark : public QWidget
+{
+public:
+    UnknownToothMark(QWidget *parent, const QColor &colour)
+        : QWidget(parent)
+        , m_colour(colour)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int Spacing = 6; // pixels along an edge
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_colour, 1));
+        const int w = width(), h = height();
+        for (int x = -h; x < w; x += Spacing)
+            painter.drawLine(QPointF(x, h), QPointF(x + h, 0));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor m_colour;
+};
+
+// The box hatched over the tooth's cells: a little past them on every side, clear of the
+// neighbouring teeth (40 px apart) and of the tooth's button.
+QRect unknownMarkBox(const std::array<AutoSizeLabel *, chart::RowCount> &cells)
+{
+    constexpr int LeftOfCell = 8, Width = 28, AboveAndBelow = 2, CellHeight = 27;
+    QRect cellsBox;
+    for (const AutoSizeLabel *cell : cells)
+        cellsBox |= QRect(cell->pos(), QSize(1, CellHeight));
+    return QRect(cellsBox.left() - LeftOfCell, cellsBox.top() - AboveAndBelow, Width,
+                 cellsBox.height() + 2 * AboveAndBelow);
+}
+
+} // namespace
+
+void ChartWindow::toggleUnknownTooth()
+{
+    if (m_currentTooth < 0 || m_currentTooth >= chart::ToothCount)
+        return;
+    const bool unknown = !m_unknownTeeth.test(m_currentTooth);
+    if (unknown)
+        for (int row = 0; row < chart::RowCount; ++row)
+            if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, row)])
+                cell->setCaption(QString());
+    setToothUnknown(m_currentTooth, unknown);
+    updateAgeEstimate();
+    updateUnsavedMark();
+}
+
+void ChartWindow::setToothUnknown(int tooth, bool unknown)
+{
+    m_unknownTeeth.set(tooth, unknown);
+    std::array<AutoSizeLabel *, chart::RowCount> cells{};
+    for (int row = 0; row < chart::RowCount; ++row) {
+        cells[row] = m_toothCells[chart::cellIndex(tooth, row)];
+        if (!cells[row])
+            return; // a window without the tooth's cells has nothing to hatch
+    }
+    QWidget *&mark = m_unknownMarks[tooth];
+    if (!mark && unknown) {
+        mark = new UnknownToothMark(cells[0]->parentWidget(), cells[0]->palette().color(QPalette::WindowText));
+        mark->setObjectName(QStringLiteral("unknownTooth%1").arg(chart::fdiNumber(tooth)));
+        mark->setGeometry(unknownMarkBox(cells));
+    }
+    if (mark) {
+        mark->raise();
+        mark->setVisible(unknown);
+    }
+    if (FocusButton *button = m_toothButtons[tooth])
+        button->setAccessibleDescription(unknown ? QStringLiteral("нет сведений") : QString());
+}
+
+void ChartWindow::setCaseDetails(const chart::CaseDetails &details)
+{
+    m_details = details;
     updateUnsavedMark();
 }
 
@@ -172,6 +267,8 @@ chart::ChartRecord ChartWindow::currentChart() const
             record.cells[i] = m_toothCells[i]->caption();
     record.age = m_ui->ageField->text();
     record.expert = m_ui->expertBox->currentText();
+    record.details = m_details;
+    record.unknownTeeth = m_unknownTeeth;
     return record;
 }
 
@@ -180,6 +277,9 @@ void ChartWindow::showChart(const chart::ChartRecord &record)
     for (int i = 0; i < chart::CellCount; ++i)
         if (m_toothCells[i])
             m_toothCells[i]->setCaption(record.cells[i]);
+    for (int tooth = 0; tooth < chart::ToothCount; ++tooth)
+        setToothUnknown(tooth, record.unknownTeeth.test(tooth));
+    m_details = record.details;
     // The age as it was saved, typed by hand or not: it is not estimated again.
     m_ui->ageField->setText(record.age);
     // A long typed age shows its beginning, as typed, not its end.
@@ -305,6 +405,12 @@ void ChartWindow::openPrintPreview()
             m_printCells[i]->setCaption(m_toothCells[i] ? m_toothCells[i]->caption() : QString());
     m_page->ageLabel()->setCaption(m_ui->ageField->text());
     m_page->expertLabel()->setCaption(m_ui->expertBox->currentText());
+    QList<int> unknown;
+    for (int tooth = 0; tooth < chart::ToothCount; ++tooth)
+        if (m_unknownTeeth.test(tooth))
+            unknown.append(tooth);
+    m_page->setUnknownTeeth(unknown);
+    m_page->setCaseNumbers(m_details.appendixNumber, m_details.conclusionNumber);
     m_page->showPreview();
 }
 

@@ -42,7 +42,17 @@ public:
     QComboBox *expertBox() const;
 
     // Toggles the command's code in its row of the current tooth and recomputes the age.
+    // A mark on a tooth of which nothing was known makes it known.
     void runMarkCommand(const chart::MarkCommand &command);
+    // "Нет сведений": the current tooth becomes one of which nothing is known, its marks
+    // taken off and its cells hatched, or, when it was one, a tooth like any other again.
+    void toggleUnknownTooth();
+    const chart::UnknownTeeth &unknownTeeth() const { return m_unknownTeeth; }
+
+    // The case details of the chart shown: those it was opened with, kept as they were
+    // and saved with it; none at start and after "Новая карта".
+    const chart::CaseDetails &caseDetails() const { return m_details; }
+    void setCaseDetails(const chart::CaseDetails &details);
 
     // The chart as the window shows it, and showing a chart read from a file: its cells,
     // age text and expert exactly, the first tooth selected as at start.
@@ -94,6 +104,7 @@ private:
     void keepShownChart(const QString &fileName);
     void updateCaption();
     void updateUnsavedMark();
+    void setToothUnknown(int tooth, bool unknown);
 
     std::unique_ptr<Ui::ChartWindow> m_ui;
     ChartPage *m_page;
@@ -102,6 +113,10 @@ private:
     chart::CellTable<AutoSizeLabel> m_toothCells{};
     chart::CellTable<ReportLabel> m_printCells{};
     int m_currentTooth = 0;
+    chart::UnknownTeeth m_unknownTeeth;
+    // The hatching over an unknown tooth's cells, made the first time it is needed.
+    std::array<QWidget *, chart::ToothCount> m_unknownMarks{};
+    chart::CaseDetails m_details;
     chart::ChartRecord m_startChart; // as the window starts: empty, "0", the first expert
     chart::ChartRecord m_keptChart;
     QString m_chartFileName;

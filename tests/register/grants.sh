@@ -70,6 +70,23 @@ refused "changing the register's version" "$denied" expert1 "UPDATE register_inf
 refused "reading without the role" "$denied" nobody "SELECT count(*) FROM charts"
 refused "adding without the role" "$denied" nobody "INSERT INTO charts (kind, case_number) VALUES ('postmortem', 'x')"
 
+# The administrator's script leaves a register of a newer version alone.
+superuser() {
+    psql -X -q -t -A -v ON_ERROR_STOP=1 -h "$QUARNELIS_PG_SOCKET" -U "$QUARNELIS_PG_SUPERUSER" "$@" 2>&1
+}
+script=$(cd "$(dirname "$0")/../.." && pwd)/packaging/register/quarnelis-register.sql
+superuser -c "UPDATE register_info SET value = '2' WHERE name = 'schema'" >/dev/null
+if out=$(superuser -v expert=expert1 -f "$script"); then
+    echo "grants: the administrator's script ran over a register of version 2" >&2
+    failures=$((failures + 1))
+elif ! echo "$out" | grep -q "another schema version (2)"; then
+    echo "grants: the administrator's script failed for another reason: $out" >&2
+    failures=$((failures + 1))
+fi
+superuser -c "UPDATE register_info SET value = '1' WHERE name = 'schema'" >/dev/null
+granted=$(superuser -c "SELECT has_table_privilege('expert1', 'chart_versions', 'SELECT')")
+[ "$granted" = t ] || { echo "grants: the refused run took rights away" >&2; failures=$((failures + 1)); }
+
 if [ $failures -ne 0 ]; then
     echo "grants: $failures failures" >&2
     exit 1

@@ -8,6 +8,7 @@
 #include "casetext.h"
 #include "chartregister.h"
 #include "fulldisk.h"
+#include "permissions.h"
 #include "registertesting.h"
 
 using namespace chartregister;
@@ -699,6 +700,34 @@ private slots:
         QCOMPARE(ahead.error, Error::NoSuchChart);
         QVERIFY2(ahead.message.contains(u16(u"нет версии 2")), qPrintable(ahead.message));
         QCOMPARE(place.raw->value(QStringLiteral("SELECT count(*) FROM chart_versions")).toInt(), 1);
+    }
+
+    // A register file the user may read but not write: the charts can be looked at, and
+    // a save says why it cannot be made.
+    void readOnlyFile()
+    {
+        Place place = this->place(Engine::SQLite);
+        SaveResult saved;
+        {
+            ChartRegister made;
+            QVERIFY(made.open(place.first).ok());
+            saved = made.saveNewChart(smallRecord(QStringLiteral("3")));
+            QVERIFY2(saved.ok(), qPrintable(saved.message));
+        }
+        QVERIFY(QFile::setPermissions(place.first.filePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const testsupport::WithoutPermissionOverride heldToPermissions;
+        QVERIFY(heldToPermissions.inEffect());
+        ChartRegister reg;
+        const Result opened = reg.open(place.first);
+        QVERIFY2(opened.ok(), qPrintable(opened.message));
+        const ListResult list = reg.listCharts();
+        QVERIFY2(list.ok(), qPrintable(list.message));
+        QCOMPARE(list.charts.size(), 1);
+        const SaveResult refused = reg.saveVersion(saved.chartId, 1, smallRecord(QStringLiteral("3"), QStringLiteral("44")));
+        QCOMPARE(refused.error, Error::NoRights);
+        QVERIFY2(refused.message.startsWith(u16(u"Карта не сохранена в картотеку: нет прав на запись в файл картотеки «%1»")
+                                                .arg(QDir::toNativeSeparators(place.first.filePath))),
+                 qPrintable(refused.message));
     }
 
     // Each register has a database connection of its own, gone when it is closed.

@@ -118,6 +118,31 @@ private slots:
         QCOMPARE(loaded.pages, pages);
     }
 
+    // A page with a hatched box is saved in the second version, and only such a page; a
+    // first-version file cannot hold one, nor the second a kind after it.
+    void hatchedBoxNeedsTheSecondVersion()
+    {
+        ChartPage report;
+        report.setUnknownTeeth({0, 17});
+        const QList<printout::PreparedPage> pages{*report.prepare()};
+        const std::optional<QByteArray> bytes = printout::savePageFile(pages);
+        QVERIFY(bytes);
+        QVERIFY(bytes->startsWith(QByteArray("QRNPAGE\x1A\x02\x00", 10)));
+        const printout::PageFileResult loaded = printout::loadPageFile(*bytes);
+        QCOMPARE(loaded.error, PageFileError::None);
+        QCOMPARE(loaded.pages, pages);
+
+        printout::PreparedPage hatched = samplePage();
+        hatched.items[1].kind = printout::ItemKind::HatchedBox; // its kind at 85, after the text
+        const QByteArray second = *printout::savePageFile({hatched});
+        QVERIFY(second.startsWith(QByteArray("QRNPAGE\x1A\x02\x00", 10)));
+        QCOMPARE(second.at(85), char(printout::ItemKind::HatchedBox));
+        QCOMPARE(printout::loadPageFile(second).pages, QList<printout::PreparedPage>{hatched});
+        QCOMPARE(printout::loadPageFile(patched<quint16>(second, 8, 1)).error, PageFileError::BadValue);
+        QCOMPARE(printout::loadPageFile(patched<quint8>(second, 85, 5)).error, PageFileError::BadValue);
+        QVERIFY(sampleFile().startsWith(QByteArray("QRNPAGE\x1A\x01\x00", 10)));
+    }
+
     void whatCannotBeSaved_data()
     {
         QTest::addColumn<QList<printout::PreparedPage>>("pages");
@@ -162,7 +187,7 @@ private slots:
         QByteArray badSum = good;
         badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
         QTest::newRow("checksum wrong") << badSum << PageFileError::ChecksumMismatch;
-        QTest::newRow("version 2") << patched<quint16>(good, 8, 2) << PageFileError::UnsupportedVersion;
+        QTest::newRow("version 3") << patched<quint16>(good, 8, 3) << PageFileError::UnsupportedVersion;
         QTest::newRow("version 0") << patched<quint16>(good, 8, 0) << PageFileError::UnsupportedVersion;
         QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(printout::PageFileMaxSize, '\0')
                                    << PageFileError::TooLarge;

@@ -235,6 +235,120 @@ private slots:
         QCOMPARE(age(), QStringLiteral("38.78"));
     }
 
+    void unknownTooth_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *where : {"tooth", "age", "expert", "menu"})
+            QTest::newRow(where) << QString::fromLatin1(where);
+    }
+
+    // Ctrl+F12, wherever the focus is, or the menu item: the selected tooth loses its
+    // marks and its cells are hatched; again, it is a tooth like any other, still blank.
+    void unknownTooth()
+    {
+        QFETCH(QString, where);
+        const int tooth = 13; // 46
+        QTest::mouseClick(toothButton(tooth), Qt::LeftButton);
+        press(Qt::Key_F1);
+        press(Qt::Key_F11);
+        press(Qt::Key_F12);
+        // A, a filling and caries on 46, by the design's coefficients: 38.78 - 0.97 - 2 * 1.21.
+        QCOMPARE(age(), QStringLiteral("35.39"));
+        if (where == u"age")
+            QTest::mouseClick(window->ageField(), Qt::LeftButton);
+        if (where == u"expert")
+            QTest::mouseClick(window->expertBox()->lineEdit(), Qt::LeftButton);
+        QWidget *focusBefore = QApplication::focusWidget();
+        auto *action = window->findChild<QAction *>(QStringLiteral("actionUnknownTooth"));
+        QVERIFY(action);
+        const auto run = [&] {
+            if (where == u"menu")
+                action->trigger();
+            else
+                press(Qt::Key_F12, Qt::ControlModifier);
+        };
+        const auto hatching = [this] { return window->findChild<QWidget *>(QStringLiteral("unknownTooth46")); };
+        QVERIFY(!hatching());
+
+        run();
+        QVERIFY(window->unknownTeeth().test(tooth));
+        QCOMPARE(window->unknownTeeth().count(), size_t(1));
+        for (int row = 0; row < RowCount; ++row) {
+            QCOMPARE(cell(tooth, row), QString());
+            QVERIFY(hatching() && hatching()->isVisible());
+            QVERIFY(hatching()->geometry().contains(window->toothCells()[cellIndex(tooth, row)]->geometry()));
+        }
+        // The hatching keeps clear of the neighbours' cells and of the tooth's button.
+        for (int neighbour : {12, 14})
+            QVERIFY(!hatching()->geometry().intersects(window->toothCells()[cellIndex(neighbour, 0)]->geometry()));
+        QVERIFY(!hatching()->geometry().intersects(toothButton(tooth)->geometry()));
+        QCOMPARE(age(), QStringLiteral("38.78"));
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+        QCOMPARE(window->currentTooth(), tooth);
+        QCOMPARE(toothButton(tooth)->accessibleDescription(), u16(u"нет сведений"));
+
+        run();
+        QVERIFY(window->unknownTeeth().none());
+        QVERIFY(!hatching()->isVisible());
+        for (int row = 0; row < RowCount; ++row)
+            QCOMPARE(cell(tooth, row), QString());
+        QCOMPARE(age(), QStringLiteral("38.78"));
+        QCOMPARE(toothButton(tooth)->accessibleDescription(), QString());
+    }
+
+    // A mark on a tooth of which nothing was known makes it known; the other teeth and
+    // the age are the marks' alone, unknown teeth counting for nothing.
+    void markMakesAToothKnown()
+    {
+        QTest::mouseClick(toothButton(13), Qt::LeftButton); // 46
+        press(Qt::Key_F11);
+        QCOMPARE(age(), QStringLiteral("37.57"));
+        QTest::mouseClick(toothButton(29), Qt::LeftButton); // 36
+        press(Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(age(), QStringLiteral("37.57"));
+        QCOMPARE(cell(13, FillingRow), u16(u"Пб"));
+        QTest::mouseClick(toothButton(13), Qt::LeftButton);
+        press(Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(window->unknownTeeth().count(), size_t(2));
+        QCOMPARE(age(), QStringLiteral("38.78"));
+
+        press(Qt::Key_F1);
+        QVERIFY(!window->unknownTeeth().test(13));
+        QVERIFY(window->unknownTeeth().test(29));
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("unknownTooth46"))->isVisible());
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("unknownTooth36"))->isVisible());
+        QCOMPARE(cell(13, StatusRow), QStringLiteral("A"));
+        QCOMPARE(cell(13, FillingRow), QString());
+        QCOMPARE(age(), QStringLiteral("37.81"));
+    }
+
+    // What the hatching looks like: lines drawn over the tooth's blank cells, where a
+    // known tooth's blank cells show only the background.
+    void hatchingIsSeen()
+    {
+        QWidget *area = window->toothCells()[0]->parentWidget();
+        const auto cellsArea = [&](int tooth) {
+            QRect box;
+            for (int row = 0; row < RowCount; ++row)
+                box |= window->toothCells()[cellIndex(tooth, row)]->geometry();
+            return box;
+        };
+        const QImage before = area->grab(cellsArea(2)).toImage();
+        QTest::mouseClick(toothButton(2), Qt::LeftButton);
+        press(Qt::Key_F12, Qt::ControlModifier);
+        const QImage after = area->grab(cellsArea(2)).toImage();
+        const QImage neighbour = area->grab(cellsArea(3)).toImage();
+        QCOMPARE(after.size(), before.size());
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        QVERIFY2(changed > after.width() * after.height() / 20, qPrintable(QString::number(changed)));
+        // Lines, not a fill: most of the background still shows.
+        QVERIFY2(changed < after.width() * after.height() / 2, qPrintable(QString::number(changed)));
+        QCOMPARE(area->grab(cellsArea(3)).toImage(), neighbour);
+    }
+
     void statusReplacesStatusOnly()
     {
         window->runMarkCommand(commandNamed("root"));

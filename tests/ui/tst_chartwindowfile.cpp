@@ -5,6 +5,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -628,6 +631,93 @@ private slots:
             QCOMPARE(kept.readAll(), old);
         }
         QVERIFY(window->hasUnsavedEntries());
+    }
+
+    // A tooth made unknown with Ctrl+F12 is saved in the file (its second version) and
+    // opened again hatched; the change counts as one not saved until it is.
+    void unknownToothSavedAndOpened()
+    {
+        mark(3, u"A");
+        QTest::mouseClick(toothButton(20), Qt::LeftButton); // 25
+        press(Qt::Key_F12, Qt::ControlModifier);
+        const ChartRecord wanted = window->currentChart();
+        QVERIFY(wanted.unknownTeeth.test(20));
+
+        saveAs(path("unknown"));
+        QVERIFY(messages.isEmpty());
+        QFile file(path("unknown.zfchart"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(saved.value(QLatin1String("version")).toInt(), 2);
+        QCOMPARE(saved.value(QLatin1String("unknown_teeth")).toArray(), QJsonArray{25});
+        QVERIFY(!window->hasUnsavedEntries());
+
+        QTest::mouseClick(toothButton(20), Qt::LeftButton);
+        press(Qt::Key_F12, Qt::ControlModifier);
+        QVERIFY(window->hasUnsavedEntries());
+        QVERIFY(window->isWindowModified());
+        press(Qt::Key_F12, Qt::ControlModifier);
+        QVERIFY(!window->hasUnsavedEntries());
+
+        reopenWindow();
+        openFrom(path("unknown.zfchart"));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(window->currentChart() == wanted);
+        auto *hatching = window->findChild<QWidget *>(QStringLiteral("unknownTooth25"));
+        QVERIFY(hatching && hatching->isVisible());
+        QVERIFY(!window->hasUnsavedEntries());
+        // "Новая карта" takes the hatching away with the rest.
+        answer = true;
+        press(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(window->unknownTeeth().none());
+        QVERIFY(!hatching->isVisible());
+
+        // Taken back before saving, the chart is saved in the first version again.
+        mark(3, u"A");
+        QTest::mouseClick(toothButton(20), Qt::LeftButton);
+        press(Qt::Key_F12, Qt::ControlModifier);
+        press(Qt::Key_F12, Qt::ControlModifier);
+        saveAs(path("known"));
+        QCOMPARE(readChartFile(path("known.zfchart")).record, window->currentChart());
+        QFile known(path("known.zfchart"));
+        QVERIFY(known.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(known.readAll()).object().value(QLatin1String("version")).toInt(), 1);
+    }
+
+    // The case details a chart was opened with stay with it: saved again with Ctrl+S,
+    // given up only after the question, like any entry.
+    void caseDetailsKeptWithTheChart()
+    {
+        ChartRecord withCase = fullChart();
+        withCase.details.kind = ChartKind::AnteMortem;
+        withCase.details.caseNumber = u16(u"12-345/2026");
+        withCase.details.surname = u16(u"Иванов");
+        withCase.details.missingOn = QDate(2026, 11, 30);
+        const QString file = path("details.zfchart");
+        QCOMPARE(writeChartFile(file, withCase, QDateTime::currentDateTimeUtc()), QString());
+        openFrom(file);
+        QVERIFY(window->caseDetails() == withCase.details);
+
+        mark(30, u"О");
+        press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(messages.isEmpty());
+        const ChartFileResult read = readChartFile(file);
+        QVERIFY2(read.ok(), qPrintable(read.reason));
+        QVERIFY(read.record.details == withCase.details);
+        QVERIFY(read.record == window->currentChart());
+
+        CaseDetails other = withCase.details;
+        other.caseNumber += u'1';
+        window->setCaseDetails(other);
+        QVERIFY(window->hasUnsavedEntries());
+        QVERIFY(window->isWindowModified());
+        answer = false;
+        press(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(window->caseDetails() == other);
+        answer = true;
+        press(Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(window->caseDetails().isEmpty());
     }
 
     // "Печать" after opening prints the opened chart; a preview open meanwhile keeps its page.

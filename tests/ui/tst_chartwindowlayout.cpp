@@ -475,13 +475,14 @@ private slots:
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
                                              "actionRoot", "actionAbsent", "actionFilling", "actionCaries",
-                                             "actionRemoved"}
+                                             "actionRemoved", "actionUnknownTooth"}
                               << QStringList{u16(u"A - норм. зуб"), u16(u"B - норм. зуб"), u16(u"C - норм. зуб"),
                                              u16(u"Скол"), u16(u"Коронка серая"), u16(u"Коронка желтая"),
                                              u16(u"Фасетка"), u16(u"Пластмасс."), u16(u"Корень"),
                                              u16(u"Отсутсвует"), u16(u"Пломба"), u16(u"Кариес"),
-                                             u16(u"Отсутсвует-удален")}
-                              << QStringList{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Ins"};
+                                             u16(u"Отсутсвует-удален"), u16(u"Нет сведений")}
+                              << QStringList{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Ins",
+                                             "Ctrl+F12"};
         QTest::newRow("help") << "helpMenu" << u16(u"&Помощь") << QStringList{"actionAbout"}
                               << QStringList{u16(u"&О программе")} << QStringList{QString()};
     }

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -620,6 +621,43 @@ private slots:
         // The window's chart is only read.
         for (const AutoSizeLabel *cell : window->toothCells())
             QCOMPARE(cell->caption(), QString());
+    }
+
+    // An unknown tooth prints hatched, with the legend's line for it, and the chart's
+    // numbers after the form's "№"; with neither, the page is the form as designed.
+    void unknownTeethAndNumbersPrinted()
+    {
+        const qsizetype designed = componentsOfForm();
+        mark(6, u16(u"A"));
+        QAction *unknown = window->findChild<QAction *>(QStringLiteral("actionUnknownTooth"));
+        QVERIFY(unknown);
+        unknown->trigger();
+        QVERIFY(window->unknownTeeth().test(6));
+        chart::CaseDetails details;
+        details.appendixNumber = QStringLiteral("12");
+        details.conclusionNumber = u16(u"345/2026");
+        window->setCaseDetails(details);
+
+        const printout::PreparedPage page = print();
+        QList<printout::PageItem> hatched;
+        for (const printout::PageItem &item : page.items)
+            if (item.kind == printout::ItemKind::HatchedBox)
+                hatched.append(item);
+        QCOMPARE(hatched.size(), 2); // the tooth, and the legend's sample
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cellOnPage(page, 6, row), QString());
+            QVERIFY(hatched[0].box.contains(QRectF(cellLeftPx(6) * MmPerPx, cellTopPx(6, row) * MmPerPx, 1, 1)));
+        }
+        const QString text = printout::pageText(page);
+        QVERIFY2(text.contains(u16(u"Приложение № 12\n")), qPrintable(text));
+        QVERIFY2(text.contains(u16(u"к заключению эксперта ( к акту ) № 345/2026\n")), qPrintable(text));
+        QVERIFY2(text.contains(u16(u"- нет сведений о зубе")), qPrintable(text));
+
+        unknown->trigger();
+        window->setCaseDetails({});
+        const printout::PreparedPage plain = print();
+        QCOMPARE(plain.items.size(), designed);
+        QVERIFY(!printout::pageText(plain).contains(u16(u"нет сведений")));
     }
 
     // All 96 cells are copied at every press, the empty ones too.
