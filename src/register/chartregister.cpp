@@ -1,5 +1,6 @@
 #include "chartregister.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -846,10 +847,14 @@ ListResult ChartRegister::listCharts()
         "SELECT c.id, CASE c.kind WHEN 'postmortem' THEN 0 WHEN 'antemortem' THEN 1 END, c.case_number, "
         "v.version, v.saved_by, %1, v.surname, v.given_name, v.patronymic, %2, v.expert "
         "FROM charts c JOIN chart_versions v ON v.chart_id = c.id "
-        "WHERE NOT EXISTS (SELECT 1 FROM chart_versions n WHERE n.chart_id = v.chart_id AND n.version > v.version) "
-        "ORDER BY c.id")
+        "WHERE NOT EXISTS (SELECT 1 FROM chart_versions n WHERE n.chart_id = v.chart_id AND n.version > v.version)%3")
         .arg(d.savedAtColumn(),
-             d.dateExpression(QStringLiteral("CASE c.kind WHEN 'antemortem' THEN v.missing_on ELSE v.examined_on END")));
+             d.dateExpression(QStringLiteral("CASE c.kind WHEN 'antemortem' THEN v.missing_on ELSE v.examined_on END")),
+             // SQLite goes through the charts in their order anyway. A server sorts the
+             // whole list before it sends the first row (on its disk, past a few
+             // megabytes), while unsorted rows come as they are found and are read
+             // here meanwhile; they are put in order below.
+             d.isServer() ? QString() : QStringLiteral(" ORDER BY c.id"));
     if (!statement.run(sql))
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
     ListResult result;
@@ -907,6 +912,9 @@ ListResult ChartRegister::listCharts()
     }
     if (statement.error().isValid())
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
+    const auto byId = [](const ChartSummary &a, const ChartSummary &b) { return a.id < b.id; };
+    if (!std::is_sorted(result.charts.cbegin(), result.charts.cend(), byId))
+        std::sort(result.charts.begin(), result.charts.end(), byId);
     return result;
 }
 
