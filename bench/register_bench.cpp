@@ -476,7 +476,8 @@ int measure(const Target &target, int runs)
     std::vector<double> newSaves;
     for (int run = 0; run < runs; ++run) {
         chart::ChartRecord record = makeRecord(random, run);
-        record.details.caseNumber = QStringLiteral("Б-%1").arg(run + 1);
+        // Of this process, so that a register measured again takes new ones too.
+        record.details.caseNumber = QStringLiteral("Б-%1-%2").arg(QCoreApplication::applicationPid()).arg(run + 1);
         clock.start();
         const chartregister::SaveResult saved = chartRegister.saveNewChart(record);
         newSaves.push_back(msSince(clock));
