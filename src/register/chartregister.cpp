@@ -641,6 +641,12 @@ Failure ChartRegister::Impl::makeFileRegister()
         return failed;
     }
     Statement statement(database());
+    // The texts kept as Qt holds them: Qt's driver reads and writes every text in UTF-16,
+    // which SQLite otherwise converts from and to UTF-8 for each value. The list of
+    // 100,000 charts takes a fifth less for it, the file half as much more room (the
+    // teeth's commas and digits). Only a file's first statement can set it.
+    if (!statement.run(QStringLiteral("PRAGMA encoding = 'UTF-16le'")))
+        return failedInTransaction(statement.error());
     for (const char *sql : SqliteSchema)
         if (!statement.run(QString::fromLatin1(sql)))
             return failedInTransaction(statement.error());
