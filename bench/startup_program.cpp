@@ -23,6 +23,7 @@ int main(int argc, char **argv)
     steps.mark("shown");
     const int code = app.exec();
     // After the report, so that looking costs the start-up nothing.
-    std::printf("%s\n", bench::registerLibraries().constData());
+    if (const QByteArray libraries = bench::registerLibraries(); !libraries.isEmpty())
+        std::printf("%s\n", libraries.constData());
     return code;
 }
