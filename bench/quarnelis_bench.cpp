@@ -2,10 +2,13 @@
 // and peak memory at that moment, against a reference window with only the controls and
 // fonts the design needs (and, for comparison, a bare Qt main window), offscreen and,
 // given a display, under X11 and, given the children built for Windows, under Wine;
-// a marking command from key press to the new age text; and the printed page: preparing
-// it, showing it in the preview, saving it as PDF.
+// a marking command from key press to the new age text; the printed page: preparing
+// it, showing it in the preview, saving it as PDF; and the register: its list, opening a
+// chart and saving one, with none and with many charts in it, on a SQLite file and, given
+// a cluster of tests/register/pg-cluster.sh, on PostgreSQL.
 //
 //   quarnelis_bench [--runs N] [--display :N [--wine CHILDREN-DIR WINEPREFIX | --wine-skipped WHY]]
+//                   [--charts N] [--postgres CLUSTER-DIR | --postgres-skipped WHY]
 //
 // The Wine prefix must be ready (wineboot) and its server running before: the first
 // start in a new prefix takes many seconds, and a server started by a child would hold
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -91,6 +95,7 @@ struct StartupRun {
     double ms = 0;
     long peakKb = 0;
     QMap<QByteArray, double> steps; // ms since the child's main(), where it tells them
+    QByteArray registerLibraries;   // the program's child: those it held, "none", or empty where not told
 };
 
 // One start of a child up to its first painted window, timed from here.
@@ -120,18 +125,22 @@ std::optional<StartupRun> startOnce(const Platform &platform, const char *name, 
     const double ms = msSince(clock);
     if (!child.waitForFinished(30000))
         child.kill();
+    output += child.readAllStandardOutput();
     // Windows programs end their lines with "\r\n".
     const QList<QByteArray> words = output.left(output.indexOf('\n')).trimmed().split(' ');
     if (words.size() < 3 || words[0] != "painted" || words[2].toLong() <= 0) {
         *error = QStringLiteral("%1: unexpected report: %2").arg(QFileInfo(path).fileName(), QString::fromUtf8(output));
         return std::nullopt;
     }
-    StartupRun run{ms, words[2].toLong(), {}};
+    StartupRun run{ms, words[2].toLong(), {}, {}};
     for (const QByteArray &word : words.mid(4)) {
         const int equals = word.indexOf('=');
         if (equals > 0)
             run.steps.insert(word.left(equals), word.mid(equals + 1).toDouble());
     }
+    for (const QByteArray &line : output.split('\n'))
+        if (line.startsWith("register-libraries "))
+            run.registerLibraries = line.mid(int(qstrlen("register-libraries "))).trimmed();
     return run;
 }
 
@@ -141,6 +150,7 @@ struct StartupResult {
     Stats bareInside, controlsInside, programInside; // main() to the first paint, in the child
     std::vector<std::pair<QByteArray, Stats>> programSteps; // each step's own time
     Stats bareApplication, bareWindow, bareMain;
+    QByteArray registerLibraries; // what the program's child held in any start, "none", or empty where not told
 };
 
 // The program's steps in order, each timed from the end of the one before.
@@ -160,6 +170,7 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
     std::vector<double> bareInside, controlsInside, programInside;
     std::map<QByteArray, std::vector<double>> steps;
     std::vector<double> bareApplication, bareWindow, bareMain;
+    QByteArray registerLibraries;
     QString error;
     // One unmeasured start of each first: it fills the font cache and the page cache.
     for (int run = -1; run < runs; ++run) {
@@ -188,6 +199,8 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
             previous = at;
         }
         steps["main"].push_back(p->ms - previous);
+        if (registerLibraries.isEmpty() || registerLibraries == "none")
+            registerLibraries = p->registerLibraries;
         const double application = b->steps.value("application");
         const double painted = b->steps.value("painted", application);
         bareApplication.push_back(application);
@@ -210,6 +223,7 @@ std::optional<StartupResult> measureStartup(const Platform &platform, int runs)
     result.bareApplication = statsOf(bareApplication);
     result.bareWindow = statsOf(bareWindow);
     result.bareMain = statsOf(bareMain);
+    result.registerLibraries = registerLibraries;
     return result;
 }
 
@@ -220,13 +234,18 @@ bool printStartup(const char *label, const StartupResult &r)
     const double memoryRatio = r.programKb.median / r.controlsKb.median;
     const bool timeMet = timeRatio <= StartupGoal;
     const bool memoryMet = memoryRatio <= MemoryGoal;
+    // The register is loaded when it is first used: nothing of it at start-up.
+    const bool registerMet = r.registerLibraries.isEmpty() || r.registerLibraries == "none";
     std::printf("| start-up to first paint, %-9s | %8.1f ms | %8.1f ms | %8.1f ms | %5.2fx | <= %.2fx | %s |\n", label,
                 r.bareMs.median, r.controlsMs.median, r.programMs.median, timeRatio, StartupGoal,
                 timeMet ? "met" : "MISSED");
     std::printf("| peak memory, %-21s | %8.1f MB | %8.1f MB | %8.1f MB | %5.2fx | <= %.2fx | %s |\n", label,
                 r.bareKb.median / 1024, r.controlsKb.median / 1024, r.programKb.median / 1024, memoryRatio, MemoryGoal,
                 memoryMet ? "met" : "MISSED");
-    return timeMet && memoryMet;
+    if (!r.registerLibraries.isEmpty())
+        std::printf("| the register's libraries at start-up, %-9s | | | %s | | none | %s |\n", label,
+                    r.registerLibraries.constData(), registerMet ? "met" : "MISSED");
+    return timeMet && memoryMet && registerMet;
 }
 
 // Not goals: the same runs against the bare window, and timed inside each child alone,
@@ -421,12 +440,208 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     return result;
 }
 
+// The register, measured by quarnelis_bench_register: a child that fills a register and
+// another that measures it, so that the memory the list takes is that of a process that
+// did nothing before it.
+struct RegisterResult {
+    int charts = 0;
+    double fillMs = 0, openMs = 0, firstListMs = 0;
+    Stats listMs, loadMs, saveVersionMs, saveNewMs;
+    Stats listCpuMs; // the processor time of the lists, the first among them
+    long listKb = 0;     // resident memory the list added
+    long listPeakKb = 0; // the most the process took while reading it, over what it had before
+    qint64 fileBytes = -1;
+};
+
+// A register's goals, each against the median.
+constexpr double ListGoalMs = 300;       // the window opened and filled with the list
+constexpr double LoadGoalMs = 20;        // a chart opened from the list
+constexpr double SaveVersionGoalMs = 30; // a version saved
+constexpr double ListMemoryGoal = 1.5;   // the window with the list ÷ the window with none
+
+Stats statsOfList(const QByteArray &text)
+{
+    std::vector<double> values;
+    for (const QByteArray &value : text.split(','))
+        if (!value.isEmpty())
+            values.push_back(value.toDouble());
+    return statsOf(values);
+}
+
+// The child's report "word key=value ...", or nothing and why.
+std::optional<QMap<QByteArray, QByteArray>> runRegisterChild(const QStringList &arguments, QString *error)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quarnelis_bench_register"), arguments);
+    // Filling a hundred thousand charts takes some seconds, a server's some ten.
+    if (!child.waitForFinished(20 * 60 * 1000)) {
+        child.kill();
+        child.waitForFinished();
+        *error = QStringLiteral("quarnelis_bench_register %1 did not end").arg(arguments.join(u' '));
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    const QByteArray report = lines.value(lines.size() - 1);
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || report.startsWith("failed")) {
+        *error = QStringLiteral("quarnelis_bench_register %1: %2 %3")
+                     .arg(arguments.value(0), QString::fromUtf8(report),
+                          QString::fromLocal8Bit(child.readAllStandardError()).trimmed());
+        return std::nullopt;
+    }
+    QMap<QByteArray, QByteArray> values;
+    for (const QByteArray &word : report.split(' ')) {
+        const int equals = word.indexOf('=');
+        if (equals > 0)
+            values.insert(word.left(equals), word.mid(equals + 1));
+    }
+    return values;
+}
+
+// Fills a register with `charts` charts and measures it; `where` names it for the child.
+std::optional<RegisterResult> measureRegister(const QStringList &where, int charts, int runs, const QString &sqliteFile,
+                                              QString *error)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!runRegisterChild(QStringList{QStringLiteral("fill"), QString::number(charts)} + where, error))
+        return std::nullopt;
+    RegisterResult result;
+    result.fillMs = msSince(clock);
+    if (!sqliteFile.isEmpty())
+        result.fileBytes = QFileInfo(sqliteFile).size();
+    const auto values = runRegisterChild(QStringList{QStringLiteral("measure"), QString::number(runs)} + where, error);
+    if (!values)
+        return std::nullopt;
+    result.charts = values->value("charts").toInt();
+    if (result.charts != charts) {
+        *error = QStringLiteral("the list of a register of %1 charts held %2").arg(charts).arg(result.charts);
+        return std::nullopt;
+    }
+    result.openMs = values->value("open").toDouble();
+    result.firstListMs = values->value("list-first").toDouble();
+    result.listMs = statsOfList(values->value("list"));
+    result.listCpuMs = statsOfList(values->value("list-cpu"));
+    result.loadMs = statsOfList(values->value("load"));
+    result.saveVersionMs = statsOfList(values->value("save-version"));
+    result.saveNewMs = statsOfList(values->value("save-new"));
+    result.listKb = values->value("rss-list").toLong() - values->value("rss-before").toLong();
+    result.listPeakKb = values->value("peak-list").toLong() - values->value("rss-before").toLong();
+    return result;
+}
+
+struct EngineResult {
+    const char *label;
+    RegisterResult empty, full;
+};
+
+// The rows of one engine, side by side with none and with all the charts; says whether
+// every goal is met. `windowKb`: the program's memory at its first paint, against which
+// the list's memory is weighed until the window's own list is measured.
+bool printRegister(const EngineResult &r, double windowKb)
+{
+    bool allMet = true;
+    const auto verdict = [&allMet](bool met) {
+        allMet = allMet && met;
+        return met ? "met" : "MISSED";
+    };
+    const char *label = r.label;
+    std::printf("| opening the register (`open`) | %s | %.1f ms | %.1f ms | | |\n", label, r.empty.openMs, r.full.openMs);
+    std::printf("| the list (`listCharts`): median, first | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | "
+                "<= %.0f ms with the window filled | %s |\n",
+                label, r.empty.listMs.median, r.empty.firstListMs, r.full.listMs.median, r.full.firstListMs, ListGoalMs,
+                verdict(std::max(r.empty.listMs.median, r.full.listMs.median) <= ListGoalMs));
+    std::printf("| the list's processor time: median, the most | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | | |\n", label,
+                r.empty.listCpuMs.median, r.empty.listCpuMs.max, r.full.listCpuMs.median, r.full.listCpuMs.max);
+    std::printf("| opening a chart (`loadChart`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, %.2f ms | "
+                "<= %.0f ms | %s |\n",
+                label, r.empty.loadMs.median, r.empty.loadMs.p99, r.full.loadMs.median, r.full.loadMs.p99, LoadGoalMs,
+                verdict(std::max(r.empty.loadMs.median, r.full.loadMs.median) <= LoadGoalMs));
+    std::printf("| saving a version (`saveVersion`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, %.2f ms "
+                "| <= %.0f ms | %s |\n",
+                label, r.empty.saveVersionMs.median, r.empty.saveVersionMs.p99, r.full.saveVersionMs.median,
+                r.full.saveVersionMs.p99, SaveVersionGoalMs,
+                verdict(std::max(r.empty.saveVersionMs.median, r.full.saveVersionMs.median) <= SaveVersionGoalMs));
+    std::printf("| saving a new chart (`saveNewChart`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, "
+                "%.2f ms | | |\n",
+                label, r.empty.saveNewMs.median, r.empty.saveNewMs.p99, r.full.saveNewMs.median, r.full.saveNewMs.p99);
+    // The window's memory with the list, estimated as the program's at its first paint
+    // with the list's on top.
+    const double ratio = (windowKb + double(r.full.listKb)) / (windowKb + double(std::max(0L, r.empty.listKb)));
+    std::printf("| memory the list holds (resident growth; peak while read) | %s | %.1f MB; %.1f MB | %.1f MB, %.0f bytes "
+                "a chart; %.1f MB | window <= %.1fx its memory with none: about %.2fx | %s |\n",
+                label, r.empty.listKb / 1024.0, r.empty.listPeakKb / 1024.0, r.full.listKb / 1024.0,
+                r.full.listKb * 1024.0 / std::max(1, r.full.charts), r.full.listPeakKb / 1024.0, ListMemoryGoal, ratio,
+                verdict(ratio <= ListMemoryGoal));
+    return allMet;
+}
+
+// Every register row: SQLite, and PostgreSQL when a cluster is given. The program's
+// memory at its first paint (offscreen) is what the window's is weighed against.
+bool runRegister(int runs, int charts, const QString &workDir, const QString &postgresCluster,
+                 const QString &postgresSkipped, double windowKb)
+{
+    std::vector<EngineResult> engines;
+    bool allMet = true;
+    QString error;
+    const auto measureBoth = [&](const char *label, const std::function<QStringList(int)> &where,
+                                 const std::function<QString(int)> &file) {
+        EngineResult engine{label, {}, {}};
+        const auto empty = measureRegister(where(0), 0, runs, file(0), &error);
+        const auto full = empty ? measureRegister(where(charts), charts, runs, file(charts), &error) : std::nullopt;
+        if (!full) {
+            std::printf("  register, %s: FAILED, %s\n", label, qPrintable(error));
+            allMet = false;
+            return;
+        }
+        engine.empty = *empty;
+        engine.full = *full;
+        engines.push_back(engine);
+    };
+    const auto sqliteFile = [&workDir](int count) { return workDir + QStringLiteral("/register-%1.sqlite").arg(count); };
+    measureBoth("SQLite", [&](int count) { return QStringList{QStringLiteral("--sqlite"), sqliteFile(count)}; },
+                sqliteFile);
+    if (!postgresCluster.isEmpty())
+        measureBoth(
+            "PostgreSQL",
+            [&](int count) {
+                return QStringList{QStringLiteral("--postgres"), postgresCluster + QStringLiteral("/cluster.env"),
+                                   QStringLiteral("quarnelis_bench_%1").arg(count)};
+            },
+            [](int) { return QString(); });
+
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray load = loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().split(' ').value(0) : QByteArray("unknown");
+    std::printf("\n| register | engine | empty | %d charts | goal | |\n|---|---|---:|---:|---|---|\n", charts);
+    for (const EngineResult &engine : engines)
+        allMet = printRegister(engine, windowKb) && allMet;
+    if (postgresCluster.isEmpty())
+        std::printf("| the register on PostgreSQL | not measured: %s | | | | |\n",
+                    postgresSkipped.isEmpty() ? "no cluster given (--postgres)" : qPrintable(postgresSkipped));
+    // The window's list model times this, over the list the register gives it.
+    std::printf("| a keystroke in the list's filter | not measured here: the window's list model | | | <= 50 ms | |\n");
+    std::printf("\nRegister: each time the median of %d lists, %d charts opened and %d versions saved (of charts "
+                "picked at random), and %d new charts; the list's memory measured in a process of its own.",
+                runs, runs * 10, runs * 3, runs);
+    for (const EngineResult &engine : engines) {
+        std::printf(" %s: %d charts made in %.1f s", engine.label, charts, engine.full.fillMs / 1000);
+        if (engine.full.fileBytes >= 0)
+            std::printf(", a file of %.1f MB", engine.full.fileBytes / 1048576.0);
+        std::printf(".");
+    }
+    std::printf(" The window's memory is estimated as the program's at its first paint (%.1f MB) with the "
+                "list's on top. Load average when the register's rows were done: %s.\n",
+                windowKb / 1024, load.constData());
+    return allMet;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     int runs = 10;
-    QString display, wineChildren, winePrefix, wineSkipped;
+    int charts = 100000;
+    QString display, wineChildren, winePrefix, wineSkipped, postgresCluster, postgresSkipped;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--runs" && i + 1 < argc)
@@ -438,9 +653,16 @@ int main(int argc, char **argv)
             winePrefix = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
         } else if (arg == "--wine-skipped" && i + 1 < argc) {
             wineSkipped = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--charts" && i + 1 < argc) {
+            charts = std::max(1, atoi(argv[++i]));
+        } else if (arg == "--postgres" && i + 1 < argc) {
+            postgresCluster = QFileInfo(QString::fromLocal8Bit(argv[++i])).absoluteFilePath();
+        } else if (arg == "--postgres-skipped" && i + 1 < argc) {
+            postgresSkipped = QString::fromLocal8Bit(argv[++i]);
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--runs N] [--display :N [--wine CHILDREN-DIR WINEPREFIX | --wine-skipped WHY]]\n",
+                         "usage: %s [--runs N] [--display :N [--wine CHILDREN-DIR WINEPREFIX | --wine-skipped WHY]]\n"
+                         "       [--charts N] [--postgres CLUSTER-DIR | --postgres-skipped WHY]\n",
                          argv[0]);
             return 2;
         }
@@ -565,6 +787,10 @@ int main(int argc, char **argv)
     } else {
         allMet = false;
     }
+    allMet = runRegister(runs, charts, work.path(), postgresCluster, postgresSkipped,
+                         startups.empty() ? 0 : startups.front().second.programKb.median)
+        && allMet;
+
     std::printf("\n%s%s\n", allMet ? "All goals met." : "Some goals MISSED (see the rows marked so).",
                 platforms.size() < 3 ? " Start-up was not measured on every platform (see above)." : "");
     return allMet ? 0 : 1;

@@ -10,59 +10,12 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
-#endif
-
 #include <cstdio>
 #include <functional>
 
+#include "memory.h"
+
 namespace bench {
-
-struct Memory {
-    long peakKb = -1;    // the most the process has had in memory so far
-    long currentKb = -1; // what it has now
-};
-
-#ifdef Q_OS_WIN
-// The working set is what Windows counts as a process's memory in use, as /proc's
-// resident set is on Linux.
-inline Memory memoryNow()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
-        return {};
-    return {long(counters.PeakWorkingSetSize / 1024), long(counters.WorkingSetSize / 1024)};
-}
-#else
-// Kilobytes of a line "Name:  1234 kB" of /proc/self/status, or -1 where there is none.
-inline long statusKb(const QByteArray &status, const char *name)
-{
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray &line : status.split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-inline Memory memoryNow()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray status = file.readAll();
-    return {statusKb(status, "VmHWM"), statusKb(status, "VmRSS")};
-}
-#endif
 
 // Reports the first paint of `window` on standard output as
 // "painted <ms since the object was made> <peak kB> <current kB> [more]" and ends the event
@@ -99,6 +52,26 @@ private:
     QElapsedTimer m_clock;
     bool m_done = false;
 };
+
+// "register-libraries" and the register's libraries (Qt Sql, its drivers, SQLite's and
+// PostgreSQL's client libraries) the process has loaded, or "none"; nothing where the
+// process's libraries cannot be listed this way (Windows, where Qt is linked in).
+inline QByteArray registerLibraries()
+{
+#ifdef Q_OS_LINUX
+    QFile file(QStringLiteral("/proc/self/maps"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray maps = file.readAll();
+    QByteArray found;
+    for (const char *name : {"libQt6Sql", "libqsqlite", "libqsqlpsql", "libsqlite3", "libpq."})
+        if (maps.contains(name))
+            found += QByteArray(found.isEmpty() ? "" : ",") + name;
+    return "register-libraries " + (found.isEmpty() ? QByteArray("none") : found);
+#else
+    return {};
+#endif
+}
 
 // The steps of a child's start-up, each as "name=<ms since main()> ", for its report.
 class Steps

@@ -178,15 +178,38 @@ QVariantList recordValues(const chart::ChartRecord &record)
     };
 }
 
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    if (from < 0 || from + count > text.size())
+        return -1;
+    int number = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+QDate dateOfText(QStringView text)
+{
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const int year = digitsAt(text, 0, 4), month = digitsAt(text, 5, 2), day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return {};
+    return QDate(year, month, day);
+}
+
 std::optional<QDate> readDateValue(const QVariant &value)
 {
     if (value.isNull())
         return QDate();
     if (value.metaType() != QMetaType::fromType<QString>())
         return std::nullopt;
-    const QString text = value.toString();
-    const QDate date = QDate::fromString(text, u"yyyy-MM-dd");
-    if (text.size() != 10 || !date.isValid() || date.toString(u"yyyy-MM-dd") != text)
+    const QDate date = dateOfText(value.toString());
+    if (!date.isValid())
         return std::nullopt;
     return date;
 }

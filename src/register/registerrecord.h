@@ -59,6 +59,15 @@ QString readRecord(const QVariantList &values, chart::ChartRecord &record);
 // day. A null value is no date; std::nullopt, a value that is not such a date.
 std::optional<QDate> readDateValue(const QVariant &value);
 
+// The day of a text "ГГГГ-ММ-ДД" of exactly that form, or an invalid QDate. Read by
+// hand: Qt's format parser works in the local time zone, which costs a look at the
+// zone's file on every call, and the list reads two dates and a moment for each of
+// thousands of charts.
+QDate dateOfText(QStringView text);
+
+// The number of the `count` digits at `from`, or -1 when any of them is no digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count);
+
 // A text column's value; std::nullopt for a value that is no text.
 std::optional<QString> readTextValue(const QVariant &value);
 

@@ -560,6 +560,12 @@ private slots:
         addFile("a picture for a text", QStringLiteral("expert"), QByteArray("\x89PNG"), u16(u"в поле «expert» не текст"));
         addFile("a kind there is not", QStringLiteral("kind"), QStringLiteral("alien"), u16(u"неизвестный вид карты «alien»"));
         addFile("an empty case number", QStringLiteral("case_number"), QStringLiteral(""), u16(u"у карты нет номера дела"));
+        // Dates and moments are read by hand: only their one form, and only real days and times.
+        addFile("a month without its zero", QStringLiteral("examined_on"), QStringLiteral("2026-2-03"), u16(u"в поле «examined_on» не дата"));
+        addFile("a date with a time", QStringLiteral("source_date"), QStringLiteral("2026-02-03 10:00"), u16(u"в поле «source_date» не дата"));
+        addFile("the 25th hour", QStringLiteral("saved_at"), QStringLiteral("2026-12-19 25:00:00"), u16(u"не указано, когда сохранена версия 1"));
+        addFile("a moment with two digits of milliseconds", QStringLiteral("saved_at"), QStringLiteral("2026-12-19 10:00:00.12"),
+                u16(u"не указано, когда сохранена версия 1"));
     }
 
     // A record that someone damaged with the database's own tools is refused, with what
