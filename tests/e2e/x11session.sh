@@ -539,14 +539,28 @@ dialog_gone() {
     ! dialog_shown "$1" && ! popup_shown
 }
 
+# Types a name into the focused field of the file dialog and reads it back; a letter
+# lost on a busy machine is typed again. The completion list opens and closes as the
+# name grows, and keys that reached it just before it closed go to the list, not to the
+# field: the name then stops at the folder the list showed, and Return opens that folder
+# instead of accepting the name.
+type_name() {
+    local try
+    for try in 1 2 3; do
+        keys ctrl+a
+        xdotool type --delay 5 "$1"
+        [ "$(copied_text)" = "$1" ] && return 0
+    done
+    fail "the file dialog's name field reads '$(copied_text)', not '$1'"
+}
+
 # Saving the page through the preview's save dialog under a typed name (and a screenshot
 # of the dialog, when named). The name is typed only once the dialog has the keyboard;
 # the caller waits for the file it expects.
 save_page_as() {
     press_until "$PREVIEW" ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
     wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    keys ctrl+a
-    xdotool type --delay 5 "$1"
+    type_name "$1"
     [ -z "${2:-}" ] || import -window root "$2"
     return_until dialog_gone "Сохранить страницу" || fail "the save dialog did not close"
 }
