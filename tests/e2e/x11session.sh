@@ -530,18 +530,18 @@ popup_shown() {
 }
 
 # A dialog has gone once neither it nor a list it opened is shown. The completion list of
-# a file dialog's name field is open when Return accepts the name, and Qt takes it down
-# only after the dialog; a program held up in between on a busy machine leaves it on the
-# screen, holding the mouse and the keyboard, while openbox already gives the keyboard to
-# the main window. A click meant for the main window then closes the list instead and is
-# lost, as the age field's click after Ctrl+O once was.
+# a file dialog's name field can still be up when Return has taken the dialog off the
+# screen: Qt takes the list down after the dialog, and a program held up in between on
+# a busy machine leaves it there, holding the mouse and the keyboard, while openbox
+# already gives the keyboard to the main window. A click meant for the main window then
+# closes the list instead and is lost, as the age field's click after Ctrl+O once was.
 dialog_gone() {
     ! dialog_shown "$1" && ! popup_shown
 }
 
 # Types a name into the focused field of the file dialog and reads it back; a letter
 # lost on a busy machine is typed again. The completion list opens and closes as the
-# name grows, and keys that reached it just before it closed go to the list, not to the
+# name grows, and keys that reach it as it closes can go to the list instead of the
 # field: the name then stops at the folder the list showed, and Return opens that folder
 # instead of accepting the name.
 type_name() {
