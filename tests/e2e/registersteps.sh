@@ -5,6 +5,9 @@
 CAPTION="ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"
 REGISTER_TITLE="Картотека — ЗУБНАЯ ФОРМУЛА"
 
+# The PC's user, which the login offers as the name (CTest may start the test without it).
+export USER=${USER:-$(id -un)}
+
 on_wine() {
     [[ $QUARNELIS == *.exe ]]
 }
@@ -147,12 +150,15 @@ paste_text() {
 # replaced, and the dialog closes.
 log_in() {
     local user=$1 password=$2
-    wait_for_window "Вход в картотеку"
+    wait_until "$PATIENCE" titled_shown "Вход в картотеку" || fail "no login dialog"
     local login=$found
-    [ -z "${3:-}" ] || keep "$3"
-    # The focus starts in the password; the user name is before it.
+    # A dialog of a second copy of the program is not always given the keyboard by itself.
+    activate "$login"
+    window_manager_caught_up
+    # The focus starts in the password; the user name is before it, and is read back.
     keys shift+Tab ctrl+a
     xdotool type --delay 5 "$user"
+    [ "$(copied_text)" = "$user" ] || fail "the login dialog's user name reads '$(copied_text)', not '$user'"
     keys Tab ctrl+a
     xdotool type --delay 5 "$password"
     keys Return
