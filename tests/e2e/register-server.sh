@@ -63,7 +63,7 @@ keys F3
 expect_caption "$SECOND" "Дело $CASE* — $CAPTION"
 keys ctrl+s
 read_message
-keep register-lost-update.png
+keep register-server-lost-update.png
 moment=$(saved_moment "$CASE" 2)
 message_says "Карта «Дело $CASE» не сохранена: пока она была открыта здесь (версия 1), пользователь «expert1» сохранил ${moment% *} в ${moment#* } её версию 2."
 echo "ok - expert2's save asked about: expert1 saved version 2 on $moment"

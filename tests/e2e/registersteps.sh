@@ -102,7 +102,7 @@ main_window_except() {
 # tooth; sets its window in the variable named $1 and its process in the one named $2.
 start_copy() {
     local log=$E2E_TMP/$1.log saved=${WINDOW:-} others w
-    others=$(for w in $(xdotool search --name . 2>/dev/null); do viewable "$w" && echo "$w"; done | tr '\n' ' ')
+    others=$(for w in $(xdotool search --name . 2>/dev/null); do viewable "$w" && echo "$w"; done | tr '\n' ' ') || true
     if on_wine; then
         wine "$QUARNELIS" >"$log" 2>&1 &
     else
@@ -238,9 +238,10 @@ print_to_pdf() {
     # The whole page, its footer at the bottom: "Вся страница", the tool bar's first tool.
     xdotool mousemove --window "$PREVIEW" $((50 * ${WINE_DPI:-96} / 96)) $((14 * ${WINE_DPI:-96} / 96)) click 1
     window_manager_caught_up
-    keep register-page.png
     save_page_as "$(native_path "$pdf")"
     wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
+    # Saved, the page is prepared and shown whole.
+    keep register-page.png
     activate "$PREVIEW"
     keys Escape
     wait_until "$PATIENCE" not_viewable "$PREVIEW" || fail "the preview did not close"
