@@ -1,5 +1,6 @@
 #include "comparetext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QLocale>
@@ -124,6 +125,18 @@ QString kindPlural(chart::ChartKind kind)
 chart::ChartKind otherKind(chart::ChartKind kind)
 {
     return kind == chart::ChartKind::PostMortem ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem;
+}
+
+const std::array<int, chart::ToothCount> &teethInFdiOrder()
+{
+    static const std::array<int, chart::ToothCount> order = [] {
+        std::array<int, chart::ToothCount> teeth{};
+        for (int tooth = 0; tooth < chart::ToothCount; ++tooth)
+            teeth[std::size_t(tooth)] = tooth;
+        std::sort(teeth.begin(), teeth.end(), [](int a, int b) { return chart::fdiNumber(a) < chart::fdiNumber(b); });
+        return teeth;
+    }();
+    return order;
 }
 
 QString aidSentence()

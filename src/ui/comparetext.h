@@ -4,6 +4,7 @@
 // a tooth as a symbol and a word (a colour alone would be lost in black-and-white print
 // and to a colour-blind reader), the ages and the settings of a search.
 
+#include <array>
 #include <optional>
 
 #include <QColor>
@@ -11,6 +12,7 @@
 
 #include "agecheck.h"
 #include "casedetails.h"
+#include "chartmodel.h"
 #include "comparison.h"
 #include "toothstate.h"
 
@@ -45,6 +47,10 @@ QString kindPlural(chart::ChartKind kind);
 
 // The other kind: the kind of the charts a chart of `kind` is compared with.
 chart::ChartKind otherKind(chart::ChartKind kind);
+
+// The teeth in the order of their FDI numbers, 11 … 18, 21 … 28, 31 … 38, 41 … 48, as an
+// odontologist reads a list of them: the program's index of each.
+const std::array<int, chart::ToothCount> &teethInFdiOrder();
 
 // Always on the page and in the window, as the expert must read it.
 QString aidSentence();

@@ -234,7 +234,7 @@ QList<PreparedPage> reportPages(const ReportData &data)
     if (!writer.fits(rowHeight(head, tableHead) + rowHeight(head, table)))
         writer.newPage();
     tableRow(writer, head, tableHead);
-    for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
+    for (const int tooth : comparetext::teethInFdiOrder()) {
         const compare::ToothComparison &compared = comparison.teeth[std::size_t(tooth)];
         const std::array<QString, 6> cells{
             QString::number(chart::fdiNumber(tooth)), compare::stateName(compared.anteMortem),

@@ -146,7 +146,8 @@ QVariant ToothComparisonModel::data(const QModelIndex &index, int role) const
 {
     if (!m_shown || !index.isValid() || index.row() >= chart::ToothCount)
         return {};
-    const compare::ToothComparison &tooth = m_comparison.teeth[std::size_t(index.row())];
+    const int toothIndex = comparetext::teethInFdiOrder()[std::size_t(index.row())];
+    const compare::ToothComparison &tooth = m_comparison.teeth[std::size_t(toothIndex)];
     switch (role) {
     case OutcomeRole:
         return int(tooth.outcome);
@@ -161,7 +162,7 @@ QVariant ToothComparisonModel::data(const QModelIndex &index, int role) const
     }
     switch (index.column()) {
     case ToothColumn:
-        return chart::fdiNumber(index.row());
+        return chart::fdiNumber(toothIndex);
     case AnteMortemColumn:
         return compare::stateName(tooth.anteMortem);
     case PostMortemColumn:

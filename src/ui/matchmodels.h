@@ -35,7 +35,7 @@ private:
     std::vector<compare::RankedCandidate> m_ranked;
 };
 
-// One row a tooth, in the order of the chart: its number, its state in the ante-mortem
+// One row a tooth, in the order of the FDI numbers: its number, its state in the ante-mortem
 // and in the post-mortem chart, the outcome (symbol and word, and the row's colour), the
 // weight a match adds to the score, and why.
 class ToothComparisonModel : public QAbstractTableModel

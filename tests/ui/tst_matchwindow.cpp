@@ -276,8 +276,16 @@ private slots:
         select(matches, candidate);
         const QAbstractItemModel *teeth = matches->toothTable()->model();
         QCOMPARE(teeth->rowCount(), chart::ToothCount);
-        const int row = toothOf(fdi);
-        QCOMPARE(teeth->index(row, ToothComparisonModel::ToothColumn).data().toInt(), fdi);
+        // The teeth listed by their numbers, 11 … 18, 21 … 28, 31 … 38, 41 … 48.
+        QList<int> numbers;
+        for (int r = 0; r < teeth->rowCount(); ++r)
+            numbers.append(teeth->index(r, ToothComparisonModel::ToothColumn).data().toInt());
+        QCOMPARE(numbers.first(), 11);
+        QCOMPARE(numbers.at(8), 21);
+        QCOMPARE(numbers.last(), 48);
+        QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+        const int row = int(numbers.indexOf(fdi));
+        QVERIFY(row >= 0);
         QCOMPARE(teeth->index(row, ToothComparisonModel::OutcomeColumn).data().toString(), outcome);
         // One colour for each outcome, on every cell of the row.
         const auto colourOf = [teeth](int r, int column) {
@@ -330,6 +338,12 @@ private slots:
         QTest::keyClick(matches->candidateTable(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(saveError, QString());
         QCOMPARE(shown.size(), 1);
+        // Kept in the build for a look: the window as it was printed from, and the report.
+        QDir().mkpath(testsupport::screenshotDir());
+        matches->grab().save(QDir(testsupport::screenshotDir()).filePath(QStringLiteral("match-window.png")));
+        const QString kept = QDir(testsupport::screenshotDir()).filePath(QStringLiteral("match-report.pdf"));
+        QFile::remove(kept);
+        QFile::copy(pdf, kept);
 
         QString text;
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
