@@ -34,6 +34,9 @@ using Engine = Connection::Engine;
 // filled with our tables.
 constexpr qint64 SqliteApplicationId = 0x51524E4C;
 constexpr int SchemaVersion = 1;
+// Where loadSelect() puts the chart's id: after the kind, the case number, the four
+// columns of the version's information and the record's.
+constexpr int LoadIdColumn = 6 + RecordColumnCount;
 // How long a save waits for another program's save to the same SQLite file to end.
 constexpr int SqliteBusyTimeoutMs = 10000;
 
@@ -452,6 +455,43 @@ struct ChartRegister::Impl {
         info.osUser = *osUser;
         info.savedAt = *savedAt;
         return info;
+    }
+
+    // The statement that reads charts: the chart's kind and case number, the version's
+    // information and its record, then the chart's id; a condition is to follow.
+    QString loadSelect() const
+    {
+        QStringList columns;
+        for (const RecordColumn &column : RecordColumns)
+            columns.append(column.isDate ? dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
+        return QStringLiteral("SELECT c.kind, c.case_number, %1, %2, c.id FROM charts c "
+                              "JOIN chart_versions v ON v.chart_id = c.id")
+            .arg(versionInfoColumns(), columns.join(u", "));
+    }
+
+    // Reads a row of loadSelect() into `loaded` (all but its chart id); what is wrong
+    // with the row, or nothing.
+    QString readLoaded(const Statement &statement, LoadResult &loaded) const
+    {
+        QString problem;
+        const std::optional<chart::ChartKind> kind = kindOfText(statement.value(0).toString());
+        const std::optional<QString> caseNumber = readTextValue(statement.value(1));
+        const std::optional<VersionInfo> info = readVersionInfo(statement, 2, &problem);
+        if (!kind)
+            return QStringLiteral("неизвестный вид карты %1").arg(files::quotedText(statement.value(0).toString()));
+        if (!caseNumber)
+            return QStringLiteral("номер дела не текст");
+        if (!problem.isEmpty())
+            return problem;
+        loaded.record.details.kind = *kind;
+        loaded.record.details.caseNumber = *caseNumber;
+        QVariantList recordValues;
+        for (int i = 0; i < RecordColumnCount; ++i)
+            recordValues.append(statement.value(6 + i));
+        if (problem = readRecord(recordValues, loaded.record); !problem.isEmpty())
+            return problem;
+        loaded.version = *info;
+        return {};
     }
 
     // The latest version of a chart, or nothing when it has none (or is not there).
@@ -930,12 +970,7 @@ LoadResult ChartRegister::loadChart(qint64 chartId, int version)
     const QString context = QStringLiteral("Карта № %1 из картотеки не открыта").arg(chartId);
     if (const Failure failed = d.ready())
         return withMessage<LoadResult>(context, failed);
-    QStringList columns;
-    for (const RecordColumn &column : RecordColumns)
-        columns.append(column.isDate ? d.dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
-    QString sql = QStringLiteral("SELECT c.kind, c.case_number, %1, %2 FROM charts c "
-                                 "JOIN chart_versions v ON v.chart_id = c.id WHERE c.id = ? AND v.version = ")
-                      .arg(d.versionInfoColumns(), columns.join(u", "));
+    QString sql = d.loadSelect() + QStringLiteral(" WHERE c.id = ? AND v.version = ");
     QVariantList values{chartId};
     if (version > 0) {
         sql += u'?';
@@ -955,27 +990,36 @@ LoadResult ChartRegister::loadChart(qint64 chartId, int version)
     }
     LoadResult result;
     result.chartId = chartId;
-    QString problem;
-    const std::optional<chart::ChartKind> kind = kindOfText(statement.value(0).toString());
-    const std::optional<QString> caseNumber = readTextValue(statement.value(1));
-    const std::optional<VersionInfo> info = d.readVersionInfo(statement, 2, &problem);
-    if (!kind) {
-        problem = QStringLiteral("неизвестный вид карты %1").arg(files::quotedText(statement.value(0).toString()));
-    } else if (!caseNumber) {
-        problem = QStringLiteral("номер дела не текст");
-    } else if (problem.isEmpty()) {
-        result.record.details.kind = *kind;
-        result.record.details.caseNumber = *caseNumber;
-        QVariantList recordValues;
-        for (int i = 0; i < RecordColumnCount; ++i)
-            recordValues.append(statement.value(6 + i));
-        problem = readRecord(recordValues, result.record);
-    }
-    if (!problem.isEmpty())
+    if (const QString problem = d.readLoaded(statement, result); !problem.isEmpty())
         return withMessage<LoadResult>(context, failure(Error::BadRecord,
                                                         QStringLiteral("запись в картотеке повреждена: %1").arg(problem)));
-    result.version = *info;
     return result;
+}
+
+Result ChartRegister::readLatestCharts(chart::ChartKind kind, const std::function<void(const LoadResult &chart)> &take)
+{
+    Impl &d = *m_impl;
+    const QString context = QStringLiteral("Карты из картотеки не прочитаны");
+    if (const Failure failed = d.ready())
+        return withMessage<Result>(context, failed);
+    Statement statement(d.database());
+    if (!statement.run(d.loadSelect()
+                           + QStringLiteral(" WHERE c.kind = ? AND v.version = "
+                                            "(SELECT max(version) FROM chart_versions WHERE chart_id = c.id) "
+                                            "ORDER BY c.id"),
+                       {kindText(kind)}))
+        return withMessage<Result>(context, d.failureOf(statement.error()));
+    LoadResult loaded;
+    while (statement.next()) {
+        loaded.record = chart::ChartRecord();
+        loaded.chartId = statement.value(LoadIdColumn).toLongLong();
+        if (const QString problem = d.readLoaded(statement, loaded); !problem.isEmpty())
+            return withMessage<Result>(context, failure(Error::BadRecord, d.damagedReason(loaded.chartId, problem)));
+        take(loaded);
+    }
+    if (statement.error().isValid())
+        return withMessage<Result>(context, d.failureOf(statement.error()));
+    return {};
 }
 
 HistoryResult ChartRegister::history(qint64 chartId)

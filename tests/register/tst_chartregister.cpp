@@ -211,6 +211,59 @@ private slots:
         QCOMPARE(summary.savedAt, second.saved.savedAt);
     }
 
+    void latestChartsOfAKind_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        forBothEngines("two kinds, one chart of two versions", [](QTestData &) {});
+    }
+
+    // What a search reads: every chart of one kind, in its latest version only, by id,
+    // each as loadChart() gives it.
+    void latestChartsOfAKind()
+    {
+        QFETCH(Engine, engine);
+        Place place = this->place(engine);
+        QVERIFY2(place.whyNot.isEmpty(), qPrintable(place.whyNot));
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        chart::ChartRecord firstPerson = recordAtLimits();
+        chart::ChartRecord remains = smallRecord(QStringLiteral("2"));
+        chart::ChartRecord secondPerson = smallRecord(QStringLiteral("3"));
+        secondPerson.details.kind = chart::ChartKind::AnteMortem;
+        secondPerson.details.surname = u16(u"Петров");
+        const SaveResult first = reg.saveNewChart(firstPerson);
+        QVERIFY2(first.ok(), qPrintable(first.message));
+        const SaveResult remainsSaved = reg.saveNewChart(remains);
+        QVERIFY2(remainsSaved.ok(), qPrintable(remainsSaved.message));
+        const SaveResult second = reg.saveNewChart(secondPerson);
+        QVERIFY2(second.ok(), qPrintable(second.message));
+        chart::ChartRecord firstChanged = firstPerson;
+        firstChanged.cells[chart::cellIndex(3, chart::StatusRow)] = u16(u"Кж");
+        const SaveResult newer = reg.saveVersion(first.chartId, 1, firstChanged);
+        QVERIFY2(newer.ok(), qPrintable(newer.message));
+
+        QList<LoadResult> read;
+        const Result done = reg.readLatestCharts(chart::ChartKind::AnteMortem, [&read](const LoadResult &chart) { read.append(chart); });
+        QVERIFY2(done.ok(), qPrintable(done.message));
+        QCOMPARE(read.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const LoadResult loaded = reg.loadChart(i == 0 ? first.chartId : second.chartId);
+            QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+            QCOMPARE(read[i].chartId, loaded.chartId);
+            QCOMPARE(read[i].version, loaded.version);
+            QVERIFY(read[i].record == loaded.record);
+        }
+        QVERIFY(read[0].record == firstChanged);
+        QCOMPARE(read[0].version.version, 2);
+        QVERIFY(read[1].record == secondPerson);
+
+        QList<qint64> postMortem;
+        QVERIFY(reg.readLatestCharts(chart::ChartKind::PostMortem, [&postMortem](const LoadResult &chart) {
+                       postMortem.append(chart.chartId);
+                   }).ok());
+        QCOMPARE(postMortem, (QList<qint64>{remainsSaved.chartId}));
+    }
+
     void storedForm_data()
     {
         QTest::addColumn<Engine>("engine");
@@ -612,6 +665,18 @@ private slots:
                  qPrintable(loaded.message));
         QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
         QVERIFY(loaded.record == chart::ChartRecord());
+
+        // A search that reads every chart of the kind stops at it and names it.
+        if (column != u"kind") {
+            int taken = 0;
+            const Result read = reg.readLatestCharts(chart::ChartKind::PostMortem, [&taken](const LoadResult &) { ++taken; });
+            QCOMPARE(read.error, Error::BadRecord);
+            QVERIFY2(read.message.startsWith(u16(u"Карты из картотеки не прочитаны: запись карты № %1 в картотеке повреждена: ")
+                                                 .arg(id.toLongLong())),
+                     qPrintable(read.message));
+            QVERIFY2(read.message.contains(reason), qPrintable(read.message));
+            QCOMPARE(taken, 0);
+        }
     }
 
     void refusedRecords_data()
