@@ -1,14 +1,14 @@
 #include "chartlistmodel.h"
 
+#include <utility>
+
 #include "casetext.h"
 #include "registertext.h"
 
-using chartregister::ChartSummary;
-
-void ChartListModel::setCharts(const QList<ChartSummary> &charts)
+void ChartListModel::setCharts(chartregister::ChartList charts)
 {
     beginResetModel();
-    m_charts = charts;
+    m_charts = std::move(charts);
     endResetModel();
 }
 
@@ -26,9 +26,9 @@ QVariant ChartListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_charts.size())
         return {};
-    const ChartSummary &chart = m_charts.at(index.row());
+    const int row = index.row();
     if (role == ChartIdRole)
-        return chart.id;
+        return m_charts.id(row);
     if (role == Qt::TextAlignmentRole && index.column() == VersionColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole)
@@ -36,23 +36,23 @@ QVariant ChartListModel::data(const QModelIndex &index, int role) const
     const bool sorting = role == SortRole;
     switch (Column(index.column())) {
     case KindColumn:
-        return chart::kindName(chart.kind);
+        return chart::kindName(m_charts.kind(row));
     case CaseNumberColumn:
-        return chart.caseNumber;
+        return m_charts.caseNumber(row).toString();
     case PersonColumn:
-        return chart.personName;
+        return m_charts.personName(row).toString();
     case DateColumn:
-        return sorting ? QVariant(chart.date) : QVariant(chart::dateText(chart.date));
+        return sorting ? QVariant(m_charts.date(row)) : QVariant(chart::dateText(m_charts.date(row)));
     case ExpertColumn:
-        return chart.expert;
+        return m_charts.expert(row);
     case VersionColumn:
-        return chart.latestVersion;
+        return m_charts.latestVersion(row);
     case SavedColumn:
         if (sorting)
-            return chart.savedAt;
+            return m_charts.savedAt(row);
         if (role == Qt::ToolTipRole)
-            return QStringLiteral("%1, %2").arg(registertext::momentText(chart.savedAt), chart.savedBy);
-        return registertext::momentText(chart.savedAt);
+            return QStringLiteral("%1, %2").arg(registertext::momentText(m_charts.savedAt(row)), m_charts.savedBy(row));
+        return registertext::momentText(m_charts.savedAt(row));
     case ColumnCount:
         break;
     }
@@ -99,14 +99,41 @@ QString ChartFilterModel::foldedText(const QString &text)
     return folded;
 }
 
+bool ChartFilterModel::containsFolded(QStringView text, QStringView folded)
+{
+    // Folded a character at a time, as QChar::toLower() has it: the same as
+    // QString::toLower() for every letter of the Basic Multilingual Plane, Cyrillic and
+    // Latin among them.
+    const auto fold = [](QChar c) {
+        const QChar lower = c.toLower();
+        return lower == u'ё' ? QChar(u'е') : lower;
+    };
+    const qsizetype last = text.size() - folded.size();
+    for (qsizetype from = 0; from <= last; ++from) {
+        qsizetype i = 0;
+        while (i < folded.size() && fold(text[from + i]) == folded[i])
+            ++i;
+        if (i == folded.size())
+            return true;
+    }
+    return false;
+}
+
+// Each setter filters the list anew only when its filter changed: the window sets all
+// of them whenever any field changes, and each new filtering goes through every chart.
 void ChartFilterModel::setText(const QString &text)
 {
-    m_text = foldedText(text.trimmed());
+    const QString folded = foldedText(text.trimmed());
+    if (folded == m_text)
+        return;
+    m_text = folded;
     invalidateFilter();
 }
 
 void ChartFilterModel::setDateRange(const QDate &from, const QDate &to)
 {
+    if (from == m_from && to == m_to)
+        return;
     m_from = from;
     m_to = to;
     invalidateFilter();
@@ -114,12 +141,16 @@ void ChartFilterModel::setDateRange(const QDate &from, const QDate &to)
 
 void ChartFilterModel::setExpert(const QString &expert)
 {
+    if (expert == m_expert)
+        return;
     m_expert = expert;
     invalidateFilter();
 }
 
 void ChartFilterModel::setKind(std::optional<chart::ChartKind> kind)
 {
+    if (kind == m_kind)
+        return;
     m_kind = kind;
     invalidateFilter();
 }
@@ -129,19 +160,18 @@ bool ChartFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) cons
     const auto *list = qobject_cast<const ChartListModel *>(sourceModel());
     if (!list || sourceRow >= list->rowCount())
         return false;
-    const ChartSummary &chart = list->chartAt(sourceRow);
-    if (!m_text.isEmpty() && !foldedText(chart.caseNumber).contains(m_text)
-        && !foldedText(chart.personName).contains(m_text))
+    const chartregister::ChartList &charts = list->charts();
+    if (!m_text.isEmpty() && !containsFolded(charts.caseNumber(sourceRow), m_text)
+        && !containsFolded(charts.personName(sourceRow), m_text))
         return false;
-    if ((m_from.isValid() || m_to.isValid()) && !chart.date.isValid())
+    if (m_from.isValid() || m_to.isValid()) {
+        const QDate date = charts.date(sourceRow);
+        if (!date.isValid() || (m_from.isValid() && date < m_from) || (m_to.isValid() && date > m_to))
+            return false;
+    }
+    if (!m_expert.isEmpty() && charts.expert(sourceRow) != m_expert)
         return false;
-    if (m_from.isValid() && chart.date < m_from)
-        return false;
-    if (m_to.isValid() && chart.date > m_to)
-        return false;
-    if (!m_expert.isEmpty() && chart.expert != m_expert)
-        return false;
-    if (m_kind && chart.kind != *m_kind)
+    if (m_kind && charts.kind(sourceRow) != *m_kind)
         return false;
     return true;
 }
