@@ -64,6 +64,11 @@ public:
     const QString &expert(qsizetype row) const { return m_names[m_rows[row].expert]; }
     int latestVersion(qsizetype row) const { return m_rows[row].version; }
     QDateTime savedAt(qsizetype row) const;
+    // The moment as a number that orders as the moments do, for sorting: made into a
+    // QDateTime for each of two million comparisons, the moments took most of a sort.
+    qint64 savedAtOrder(qsizetype row) const { return m_rows[row].savedAtMs; }
+    // The same of the date: no date before every day.
+    qint32 dateOrder(qsizetype row) const { return m_rows[row].julianDay; }
     const QString &savedBy(qsizetype row) const { return m_names[m_rows[row].savedBy]; }
     // The index of a row's expert among names(), equal for equal experts: the filter by
     // expert compares these instead of the names.

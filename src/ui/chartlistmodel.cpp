@@ -90,6 +90,49 @@ ChartFilterModel::ChartFilterModel(QObject *parent)
     setSortRole(ChartListModel::SortRole);
     setSortLocaleAware(true);
     setSortCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_kindOrder = m_collator.compare(chart::kindName(chart::ChartKind::PostMortem),
+                                     chart::kindName(chart::ChartKind::AnteMortem));
+}
+
+bool ChartFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const auto *list = qobject_cast<const ChartListModel *>(sourceModel());
+    if (!list || left.column() != right.column() || left.row() >= list->rowCount() || right.row() >= list->rowCount())
+        return QSortFilterProxyModel::lessThan(left, right);
+    const chartregister::ChartList &charts = list->charts();
+    const int a = left.row(), b = right.row();
+    switch (ChartListModel::Column(left.column())) {
+    case ChartListModel::KindColumn:
+        if (charts.kind(a) == charts.kind(b))
+            return false;
+        return (charts.kind(a) == chart::ChartKind::PostMortem) == (m_kindOrder < 0);
+    case ChartListModel::CaseNumberColumn:
+        return m_collator.compare(charts.caseNumber(a), charts.caseNumber(b)) < 0;
+    case ChartListModel::PersonColumn:
+        return m_collator.compare(charts.personName(a), charts.personName(b)) < 0;
+    case ChartListModel::DateColumn:
+        // A chart without a date first, as an invalid QDate comes before every day.
+        return charts.dateOrder(a) < charts.dateOrder(b);
+    case ChartListModel::ExpertColumn:
+        return m_collator.compare(charts.expert(a), charts.expert(b)) < 0;
+    case ChartListModel::VersionColumn:
+        return charts.latestVersion(a) < charts.latestVersion(b);
+    case ChartListModel::SavedColumn:
+        return charts.savedAtOrder(a) < charts.savedAtOrder(b);
+    case ChartListModel::ColumnCount:
+        break;
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
+void ChartFilterModel::refilter()
+{
+    // Anew rather than by what changed: a filter that takes some thousands of charts
+    // scattered over the sorted table out or back in would have the proxy announce each
+    // stretch of rows to the table on its own, which took seconds a keystroke; the
+    // charts left are few to sort, or as many as when the window opened.
+    invalidate();
 }
 
 QString ChartFilterModel::foldedText(const QString &text)
@@ -127,7 +170,7 @@ void ChartFilterModel::setText(const QString &text)
     if (folded == m_text)
         return;
     m_text = folded;
-    invalidateFilter();
+    refilter();
 }
 
 void ChartFilterModel::setDateRange(const QDate &from, const QDate &to)
@@ -136,7 +179,7 @@ void ChartFilterModel::setDateRange(const QDate &from, const QDate &to)
         return;
     m_from = from;
     m_to = to;
-    invalidateFilter();
+    refilter();
 }
 
 void ChartFilterModel::setExpert(const QString &expert)
@@ -144,7 +187,7 @@ void ChartFilterModel::setExpert(const QString &expert)
     if (expert == m_expert)
         return;
     m_expert = expert;
-    invalidateFilter();
+    refilter();
 }
 
 void ChartFilterModel::setKind(std::optional<chart::ChartKind> kind)
@@ -152,7 +195,7 @@ void ChartFilterModel::setKind(std::optional<chart::ChartKind> kind)
     if (kind == m_kind)
         return;
     m_kind = kind;
-    invalidateFilter();
+    refilter();
 }
 
 bool ChartFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &) const

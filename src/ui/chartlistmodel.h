@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QDate>
 #include <QList>
 #include <QSortFilterProxyModel>
@@ -64,8 +65,16 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Compares the charts' own values, not the source model's data(): a sort of a hundred
+    // thousand charts asks this some two million times.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // Filters and sorts the list anew when a filter changed.
+    void refilter();
+
+    QCollator m_collator; // the texts' order, as the proxy's own locale-aware sort has it
+    int m_kindOrder = 0;  // how the kinds' names compare: post-mortem against ante-mortem
     QString m_text; // folded
     QDate m_from, m_to;
     QString m_expert;
