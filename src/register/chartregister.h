@@ -22,6 +22,7 @@
 
 #include "casedetails.h"
 #include "chartfile.h"
+#include "chartlist.h"
 
 namespace chartregister {
 
@@ -82,23 +83,8 @@ struct VersionInfo {
     friend bool operator==(const VersionInfo &, const VersionInfo &) = default;
 };
 
-// A chart in the register's list, as its latest version has it.
-struct ChartSummary {
-    qint64 id = 0;
-    chart::ChartKind kind = chart::ChartKind::PostMortem;
-    QString caseNumber;
-    QString personName; // "Фамилия Имя Отчество" of an ante-mortem chart
-    QDate date;         // post-mortem: the examination; ante-mortem: the day missing
-    QString expert;
-    int latestVersion = 0;
-    QDateTime savedAt;
-    QString savedBy;
-
-    friend bool operator==(const ChartSummary &, const ChartSummary &) = default;
-};
-
 struct ListResult : Result {
-    QList<ChartSummary> charts; // by id
+    ChartList charts; // by id
 };
 
 struct LoadResult : Result {
