@@ -99,7 +99,13 @@ if [ -n "${STOP_SERVER:-}" ]; then
     expect_caption "Дело $CASE* — $CAPTION"
     sh "$CLUSTER_SCRIPT" pause "$CLUSTER" || fail "the server could not be stopped"
     resume_server() { sh "$CLUSTER_SCRIPT" resume "$CLUSTER" >/dev/null 2>&1 || true; }
-    trap 'resume_server; e2e_cleanup' EXIT
+    # The cleanup of the session as it was started (Wine's ends its wineserver first,
+    # or the prefix is still being written while it is removed).
+    if on_wine; then
+        trap 'resume_server; wine_cleanup' EXIT
+    else
+        trap 'resume_server; e2e_cleanup' EXIT
+    fi
     keys ctrl+s
     read_message
     keep register-server-gone.png
