@@ -19,8 +19,7 @@ through_dialog() {
     keys "$key"
     wait_until "$PATIENCE" dialog_shown "$title" || fail "no dialog \"$title\""
     wait_until "$PATIENCE" is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
-    keys ctrl+a
-    xdotool type --delay 5 "$name"
+    type_name "$name"
     return_until dialog_gone "$title" || fail "the dialog \"$title\" did not close"
 }
 # "Сохранить карту как…", a name typed, and the file it was saved to ($2, or the name
@@ -89,8 +88,7 @@ keys Tab Return                         # "Да"
 wait_until "$PATIENCE" dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
 wait_until "$PATIENCE" dialog_shown "Открыть карту" || fail "no open dialog after \"Да\""
 wait_until "$PATIENCE" is_active "$dialog" || fail "the open dialog did not get the keyboard"
-keys ctrl+a
-xdotool type --delay 5 "$E2E_TMP/case.zfchart"
+type_name "$E2E_TMP/case.zfchart"
 return_until dialog_gone "Открыть карту" || fail "the open dialog did not close"
 wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 # The file is read once the dialog has gone, so the age is read until the chart is there.

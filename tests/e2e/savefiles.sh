@@ -47,18 +47,6 @@ windows_titled() {
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
 }
 
-# Types a name into the focused field of the file dialog and reads it back; a letter
-# lost on a busy machine is typed again.
-type_name() {
-    local try
-    for try in 1 2 3; do
-        keys ctrl+a
-        xdotool type --delay 5 "$1"
-        [ "$(copied_text)" = "$1" ] && return 0
-    done
-    fail "the file dialog's name field reads '$(copied_text)', not '$1'"
-}
-
 # The file dialog has closed, or shows a question of its own over itself: Qt asks under
 # the dialog's caption.
 file_dialog_left() {

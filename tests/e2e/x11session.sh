@@ -294,6 +294,10 @@ keys() {
 # one, where a C that came without its Ctrl once replaced a chart's age with "c". So the
 # keys are sent only while the window that was active at the start still is, in one
 # xdotool call; otherwise the read comes back empty, which no caller takes for a value.
+#
+# A command given (a click into the field) is how the field is reached; it is run before
+# each press of Ctrl+A and Ctrl+C, as a person whose copy brought nothing clicks into
+# the field again before pressing them again.
 clipboard_text() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
@@ -313,6 +317,7 @@ copied_text() {
             echo "note: the window to read from ($window) lost the keyboard before the read" >&2
             return 0
         fi
+        [ $# -eq 0 ] || "$@"
         xdotool key --delay 15 --clearmodifiers "ctrl+$KEY_A" "ctrl+$KEY_C"
         wait_until 10 clipboard_filled && break
         echo "note: Ctrl+C copied nothing from [$(xdotool getwindowname "$window" 2>/dev/null)]" >&2
@@ -476,11 +481,15 @@ chart_without_time() {
 }
 
 # The age field clicked with the mouse (its place in the design, scaled with the screen
-# under Wine), then read; and the age read by going back to the field from the first
-# tooth (the age field is before it in the tab order).
-age_field_reads() {
+# under Wine), then read, clicked again before each further try; and the age read by
+# going back to the field from the first tooth (the age field is before it in the tab
+# order). A click that does not reach the field leaves the focus where opening a chart
+# puts it, on the first tooth, from which Ctrl+C copies nothing.
+click_age_field() {
     xdotool mousemove --window "$WINDOW" $((470 * ${WINE_DPI:-96} / 96)) $((518 * ${WINE_DPI:-96} / 96)) click 1
-    [ "$(copied_text)" = "$1" ]
+}
+age_field_reads() {
+    [ "$(copied_text click_age_field)" = "$1" ]
 }
 age_shown() {
     keys shift+Tab
@@ -510,8 +519,42 @@ dialog_shown() {
     dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
     [ -n "$dialog" ]
 }
+
+# Whether the program shows a list or a menu of its own over its windows: a window that
+# no window manager places (a tool tip is one too, but it takes no click).
+popup_shown() {
+    local w
+    for w in $(program_windows); do
+        # grep reads all, so that neither tool ends on a closed pipe.
+        xwininfo -id "$w" 2>/dev/null | grep "Override Redirect State: yes" >/dev/null || continue
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep TOOLTIP >/dev/null || return 0
+    done
+    return 1
+}
+
+# A dialog has gone once neither it nor a list it opened is shown. The completion list of
+# a file dialog's name field can still be up when Return has taken the dialog off the
+# screen: Qt takes the list down after the dialog, and a program held up in between on
+# a busy machine leaves it there, holding the mouse and the keyboard, while openbox
+# already gives the keyboard to the main window. A click meant for the main window then
+# closes the list instead and is lost, as the age field's click after Ctrl+O once was.
 dialog_gone() {
-    ! dialog_shown "$1"
+    ! dialog_shown "$1" && ! popup_shown
+}
+
+# Types a name into the focused field of the file dialog and reads it back; a letter
+# lost on a busy machine is typed again. The completion list opens and closes as the
+# name grows, and keys that reach it as it closes can go to the list instead of the
+# field: the name then stops at the folder the list showed, and Return opens that folder
+# instead of accepting the name.
+type_name() {
+    local try
+    for try in 1 2 3; do
+        keys ctrl+a
+        xdotool type --delay 5 "$1"
+        [ "$(copied_text)" = "$1" ] && return 0
+    done
+    fail "the file dialog's name field reads '$(copied_text)', not '$1'"
 }
 
 # Saving the page through the preview's save dialog under a typed name (and a screenshot
@@ -520,8 +563,7 @@ dialog_gone() {
 save_page_as() {
     press_until "$PREVIEW" ctrl+s dialog_shown "Сохранить страницу" || fail "no save dialog"
     wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    keys ctrl+a
-    xdotool type --delay 5 "$1"
+    type_name "$1"
     [ -z "${2:-}" ] || import -window root "$2"
     return_until dialog_gone "Сохранить страницу" || fail "the save dialog did not close"
 }
