@@ -142,12 +142,11 @@ private slots:
                                   u16(u"Отмена")};
         QString caption, shownText;
         QStringList shownButtons;
+        // The mnemonic is a shortcut of the box's button, which matches only once Qt
+        // has made the box the active window.
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isActiveWindow())
-                return;
-            poll.stop();
+        bool active = false;
+        testsupport::answerModal<QMessageBox>(poll, active, [&](QMessageBox *box) {
             caption = box->windowTitle();
             shownText = box->text();
             for (QAbstractButton *button : box->buttons())
@@ -161,8 +160,8 @@ private slots:
                 QTest::sendKeyEvent(QTest::Release, box, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
             }
         });
-        poll.start(10);
         QCOMPARE(askChoice(nullptr, u16(u"Карту уже сохранил другой эксперт"), answers), answer);
+        QVERIFY(active);
         QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
         QCOMPARE(shownText, u16(u"Карту уже сохранил другой эксперт"));
         shownButtons.sort();

@@ -14,6 +14,9 @@
 #include "chartfile.h"
 #include "chartmodel.h"
 #include "chartregister.h"
+#ifdef Q_OS_WIN
+#include "registrytesting.h"
+#endif
 
 namespace registerwindowtesting {
 
@@ -38,16 +41,24 @@ inline chart::ChartRecord chartOf(chart::ChartKind kind, const QString &caseNumb
     return record;
 }
 
-// The program's data folder, and so its own register file, inside a folder of the test:
-// Qt's test mode puts it under the home folder, which the test points at its own.
-// False, with nothing changed, when the folder could not be made.
+// The program's data folder, and so its own register file, apart from the user's. Qt's
+// test mode gives it a folder of its own: on Linux under the home folder, which the
+// test points at `home`; on Windows under the system's application data folder
+// (".../AppData/Roaming/qttest"), which follows no environment variable, and under Wine
+// is the build's own prefix. False, with nothing changed, when `home` could not be
+// made; false too when the folder is not the test mode's.
 inline bool keepDataIn(const QTemporaryDir &home)
 {
     if (!home.isValid())
         return false;
+#ifdef Q_OS_WIN
+    QStandardPaths::setTestModeEnabled(true);
+    return chartregister::defaultRegisterFile().contains(QStringLiteral("/qttest/"));
+#else
     qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
     return chartregister::defaultRegisterFile().startsWith(home.path() + u'/');
+#endif
 }
 
 // Removes a SQLite register with its journal files.
@@ -57,15 +68,51 @@ inline void removeRegisterFile(const QString &file)
         QFile::remove(file + QLatin1StringView(suffix));
 }
 
-// Writes the settings file the program reads (XDG_CONFIG_DIRS pointing at `configDir`):
-// lines "Name=value" under [General]. False when it could not be written.
+// Why the settings cannot be stored for this test, or nothing when they can.
+inline const char *whyNoSettings()
+{
+#ifdef Q_OS_WIN
+    if (!registrytesting::underWine())
+        return registrytesting::NotUnderWine;
+#endif
+    return nullptr;
+}
+
+// Stores the settings where the program reads them, lines "Name=value": the registry
+// key on Windows, the settings file elsewhere (XDG_CONFIG_DIRS pointing at
+// `configDir`, [General]). False when they could not be written.
 inline bool writeSettings(const QString &configDir, const QStringList &lines)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(configDir);
+    registrytesting::Entries entries;
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            return false;
+        entries.emplace_back(line.left(equals), line.mid(equals + 1));
+    }
+    return registrytesting::writeKey(entries);
+#else
     if (!QDir().mkpath(configDir + QStringLiteral("/Velkor")))
         return false;
     QFile file(configDir + QStringLiteral("/Velkor/Quarnelis.conf"));
     const QByteArray content = "[General]\n" + lines.join(u'\n').toUtf8() + '\n';
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+#endif
+}
+
+// Takes away what writeSettings() stored. On Windows only under Wine: on a real PC the
+// key holds the bureau's settings.
+inline void removeSettings(const QString &configDir)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(configDir);
+    if (!whyNoSettings())
+        registrytesting::removeKey();
+#else
+    QFile::remove(configDir + QStringLiteral("/Velkor/Quarnelis.conf"));
+#endif
 }
 
 } // namespace registerwindowtesting

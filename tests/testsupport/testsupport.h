@@ -2,9 +2,12 @@
 
 // Shared by the tests: texts written with their code points, and where screenshots go.
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace testsupport {
@@ -33,6 +36,31 @@ inline bool activate(QWidget *window)
             return true;
     }
     return false;
+}
+
+// Answers the next modal dialog of this type, shown by exec() after this call, once it
+// has the keyboard: `answer` gets the dialog inside its own event loop and types into it
+// as a person would. The dialog is activated and waited for as activate() does. Asking
+// the dialog itself (QWidget::isActiveWindow()) is not enough: on Windows it says what
+// the system says, and the system makes the window active a moment before Qt hears of
+// it; until then QApplication::focusWidget() is null and the dialog's mnemonics match
+// nothing. A dialog that never became active is rejected, and `active` stays false.
+template <typename Dialog, typename Answer>
+void answerModal(QTimer &poll, bool &active, Answer answer)
+{
+    active = false;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&poll, &active, answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        active = activate(dialog);
+        if (active)
+            answer(dialog);
+        else
+            dialog->reject();
+    });
+    poll.start(10);
 }
 
 } // namespace testsupport

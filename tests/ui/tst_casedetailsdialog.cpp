@@ -113,7 +113,7 @@ private slots:
         });
         CaseDetailsDialog dialog(details, CaseDetailsUse::Edit);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         QCOMPARE(field<QComboBox>(&dialog, "kindBox")->currentText(), chart::kindName(details.kind));
         QCOMPARE(field<QLineEdit>(&dialog, "caseNumberEdit")->text(), details.caseNumber);
         QCOMPARE(field<QLineEdit>(&dialog, "examinedOnEdit")->text(), examinedOn);
@@ -135,7 +135,7 @@ private slots:
     {
         CaseDetailsDialog dialog(CaseDetails(), CaseDetailsUse::Edit);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         testsupport::pressMnemonic(&dialog, u'в');
         QCOMPARE(QApplication::focusWidget(), field<QComboBox>(&dialog, "kindBox"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
@@ -246,7 +246,7 @@ private slots:
         });
         CaseDetailsDialog dialog(shown, use);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         for (const QString &assignment : typed) {
             const QString name = assignment.section(u'=', 0, 0);
             const QString text = assignment.section(u'=', 1);
@@ -272,7 +272,7 @@ private slots:
     {
         CaseDetailsDialog dialog(postMortem(), CaseDetailsUse::Edit);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         auto *kind = field<QComboBox>(&dialog, "kindBox");
         QVERIFY(field<QGroupBox>(&dialog, "postMortemGroup")->isEnabled());
         QVERIFY(!field<QGroupBox>(&dialog, "anteMortemGroup")->isEnabled());
@@ -299,7 +299,7 @@ private slots:
     {
         CaseDetailsDialog dialog(anteMortem(), CaseDetailsUse::Filed);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         QVERIFY(!field<QComboBox>(&dialog, "kindBox")->isEnabled());
         QVERIFY(field<QLineEdit>(&dialog, "caseNumberEdit")->isReadOnly());
         QCOMPARE(QApplication::focusWidget(), field<QLineEdit>(&dialog, "appendixNumberEdit"));
@@ -319,7 +319,7 @@ private slots:
     {
         CaseDetailsDialog dialog(anteMortem(), CaseDetailsUse::View);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
             QVERIFY2(edit->isReadOnly(), qPrintable(edit->objectName()));
         QVERIFY(field<QPlainTextEdit>(&dialog, "notesEdit")->isReadOnly());
@@ -337,17 +337,14 @@ private slots:
     {
         QString shownCaption;
         QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<CaseDetailsDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isActiveWindow())
-                return;
-            poll.stop();
+        bool active = false;
+        testsupport::answerModal<CaseDetailsDialog>(poll, active, [&](CaseDetailsDialog *dialog) {
             shownCaption = dialog->windowTitle();
             testsupport::typeText(QApplication::focusWidget(), QStringLiteral("12-345"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        poll.start(10);
         const std::optional<CaseDetails> given = askCaseDetails(nullptr, CaseDetails(), CaseDetailsUse::Register);
+        QVERIFY(active);
         QCOMPARE(shownCaption, u16(u"Сведения о деле для картотеки"));
         QVERIFY(given);
         QCOMPARE(given->caseNumber, QStringLiteral("12-345"));

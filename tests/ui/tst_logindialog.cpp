@@ -41,7 +41,7 @@ private slots:
         QFETCH(QString, focus);
         LoginDialog dialog(u16(u"srv.local:5432, база quarnelis"), user, problem);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         QCOMPARE(label(&dialog, "serverLabel")->text(), u16(u"Картотека на сервере srv.local:5432, база quarnelis."));
         QCOMPARE(label(&dialog, "problemLabel")->isVisible(), !problem.isEmpty());
         QCOMPARE(label(&dialog, "problemLabel")->text(), problem);
@@ -64,7 +64,7 @@ private slots:
     {
         LoginDialog dialog(QStringLiteral("srv"), QStringLiteral("   "), QString());
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -77,18 +77,11 @@ private slots:
     void cancelled()
     {
         QTimer poll;
-        bool shown = false;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<LoginDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isActiveWindow())
-                return;
-            poll.stop();
-            shown = true;
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        });
-        poll.start(10);
+        bool active = false;
+        testsupport::answerModal<LoginDialog>(poll, active,
+                                              [](LoginDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         QVERIFY(!askLogin(nullptr, QStringLiteral("srv"), QStringLiteral("expert1"), QString()));
-        QVERIFY(shown);
+        QVERIFY(active);
     }
 };
 

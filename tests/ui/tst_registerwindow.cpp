@@ -189,10 +189,17 @@ private slots:
         });
     }
 
+    // On Windows the data folder outlives the test.
+    void cleanupTestCase()
+    {
+        registerwindowtesting::removeRegisterFile(registerFile);
+        registerwindowtesting::removeSettings(config.path());
+    }
+
     void init()
     {
         registerwindowtesting::removeRegisterFile(registerFile);
-        QFile::remove(config.filePath(QStringLiteral("Velkor/Quarnelis.conf")));
+        registerwindowtesting::removeSettings(config.path());
         messages.clear();
         previewed.clear();
         questionAnswer = true;
@@ -733,6 +740,8 @@ private slots:
     // taken, which are said so and open nothing.
     void registerFromSettings()
     {
+        if (const char *why = registerwindowtesting::whyNoSettings())
+            QSKIP(why);
         const QString elsewhere = home.filePath(QStringLiteral("bureau/register.sqlite"));
         QVERIFY(registerwindowtesting::writeSettings(config.path(), {QStringLiteral("RegisterFile=") + elsewhere}));
         QVERIFY(openRegisterWindow());
@@ -761,7 +770,7 @@ private slots:
                                           QDateTime(QDate(2026, 12, 17), QTime(12, 30), Qt::UTC)};
         HistoryDialog dialog(u16(u"Дело 12-345"), {first, second});
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(testsupport::activate(&dialog));
         auto *list = dialog.findChild<QTreeWidget *>(QStringLiteral("versionList"));
         QVERIFY(list);
         QCOMPARE(list->topLevelItemCount(), 2);
