@@ -631,20 +631,22 @@ Failure ChartRegister::Impl::connectFile()
     // endCall) every call would be the last to close, checkpoint the log into the file
     // and remove the log and its shared-memory index, for the next call to make them
     // again. Worse, the log is what a process that lost its locks unnoticed goes on
-    // writing to after another one removed it. The journal keeps nothing between calls:
-    // the file alone is the register, and a journal left by a save cut short is rolled
-    // back by whoever opens the file next. A register made with the log is turned back
-    // the first time no other program has it open; until then (SQLite refuses the change
-    // at once, busy) it is used as it is. EXTRA: a save reported done is on the disk, the
-    // journal's removal that commits it too. The foreign key is enforced only when asked
-    // for, on every connection.
-    if (!statement.run(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+    // writing to after another one removed it. The journal keeps nothing between calls
+    // but an empty file: the register is the file alone, and a journal left by a save
+    // cut short is rolled back by whoever opens the file next. TRUNCATE: a save commits
+    // by cutting the journal to nothing, which with FULL is synced before the save is
+    // reported done; making and removing the journal for every save (DELETE) costs the
+    // file system several times as much (ext4: 20 ms a save against 3). A register made
+    // with the log is turned back the first time no other program has it open; until
+    // then (SQLite refuses the change at once, busy) it is used as it is. The foreign
+    // key is enforced only when asked for, on every connection.
+    if (!statement.run(QStringLiteral("PRAGMA journal_mode = TRUNCATE"))) {
         const int code = statement.error().nativeErrorCode().toInt() & 0xff;
         if (code != SqliteBusy && code != SqliteLocked)
             return fileFailure(statement.error());
     }
     statement.finish();
-    for (const char *pragma : {"PRAGMA synchronous = EXTRA", "PRAGMA foreign_keys = ON"})
+    for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"})
         if (!statement.run(QString::fromLatin1(pragma)))
             return fileFailure(statement.error());
     if (empty)

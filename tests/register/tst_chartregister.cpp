@@ -467,6 +467,8 @@ private slots:
         RawDatabase raw = RawDatabase::sqlite(fileName);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x51524E4C);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        // Which rollback journal is each connection's own choice; the file says only that it
+        // has no write-ahead log, which a connection of its default reports as "delete".
         QCOMPARE(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QCOMPARE(raw.value(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema'")).toString(), QStringLiteral("1"));
     }
