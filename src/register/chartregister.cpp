@@ -399,7 +399,8 @@ struct ChartRegister::Impl {
     Failure checkServerRegister();
     Failure makeFileRegister();
 
-    // Connects again when the server went away; a failure says why it cannot go on.
+    // Connects for a call: a server again when it went away, a SQLite file every time.
+    // A failure says why the call cannot go on.
     Failure ready()
     {
         if (!open)
@@ -409,6 +410,40 @@ struct ChartRegister::Impl {
         database().close();
         return connect();
     }
+
+    // The end of a call. A SQLite file is held open only for one call, as its locks are
+    // POSIX locks: they belong to the process, not to the connection, and the process
+    // loses all of them on a file the moment any of its threads closes any descriptor of
+    // that file. A file dialog listing the register's folder does that, reading each
+    // file's first bytes to tell its type. A connection kept open across it would go on
+    // as if it still held its locks while another copy of the program, seeing none,
+    // rewrote or removed what this one relied on; a connection of one call starts from
+    // what the file holds, and holds nothing while the person is at work.
+    void endCall()
+    {
+        if (isServer())
+            return;
+        connected = false;
+        database().close();
+    }
+
+    // Connects for a call and ends it when it goes out of scope; made before the call's
+    // first statement, so that its statements are done with before the file is closed.
+    class Call
+    {
+    public:
+        explicit Call(Impl &d) : m_d(d), m_failed(d.ready()) {}
+        ~Call() { m_d.endCall(); }
+        Call(const Call &) = delete;
+        Call &operator=(const Call &) = delete;
+        const Failure &failed() const { return m_failed; }
+
+    private:
+        Impl &m_d;
+        Failure m_failed;
+    };
+
+    Failure confirmSaved(qint64 chartId, const VersionInfo &saved);
 
     bool begin(Failure *failed)
     {
@@ -660,13 +695,87 @@ Failure ChartRegister::Impl::connectFile()
     if (Failure failed = checkFileRegister(&empty))
         return failed;
     Statement statement(db);
-    // WAL lets the list be read while another PC saves; FULL: a save reported done is on
-    // the disk; the foreign key is enforced only when asked for, on every connection.
-    for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"})
+    // The rollback journal, not the write-ahead log. The log pays off for connections
+    // that stay open, readers and a writer at once; with a connection for each call (see
+    // endCall) every call would be the last to close, checkpoint the log into the file
+    // and remove the log and its shared-memory index, for the next call to make them
+    // again. Worse, the log is what a process that lost its locks unnoticed goes on
+    // writing to after another one removed it. The journal keeps nothing between calls
+    // but an empty file: the register is the file alone, and a journal left by a save
+    // cut short is rolled back by whoever opens the file next. TRUNCATE: a save commits
+    // by cutting the journal to nothing, which with FULL is synced before the save is
+    // reported done; making and removing the journal for every save (DELETE) costs the
+    // file system several times as much (ext4: 20 ms a save against 3). A register made
+    // with the log is turned back the first time no other program has it open; until
+    // then (SQLite refuses the change at once, busy) it is used as it is. The foreign
+    // key is enforced only when asked for, on every connection.
+    if (!statement.run(QStringLiteral("PRAGMA journal_mode = TRUNCATE"))) {
+        const int code = statement.error().nativeErrorCode().toInt() & 0xff;
+        if (code != SqliteBusy && code != SqliteLocked)
+            return fileFailure(statement.error());
+    }
+    statement.finish();
+    for (const char *pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"})
         if (!statement.run(QString::fromLatin1(pragma)))
             return fileFailure(statement.error());
     if (empty)
         return makeFileRegister();
+    return {};
+}
+
+// A SQLite save is reported done only when a connection of its own, opened after the
+// save's was closed, reads the version from the file: what a commit said is not taken
+// for what the file holds, since a process that lost its locks (see endCall) commits
+// without a complaint into a log or a file another process has removed or rewritten.
+// A server's commit is its own word.
+Failure ChartRegister::Impl::confirmSaved(qint64 chartId, const VersionInfo &saved)
+{
+    if (isServer())
+        return {};
+    const QString name = connectionName + QStringLiteral("-check");
+    Failure failed;
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(connection.filePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs));
+        if (!db.open()) {
+            failed = fileFailure(db.lastError());
+        } else {
+            Statement statement(db);
+            if (!statement.run(QStringLiteral("SELECT %1 FROM chart_versions v WHERE v.chart_id = ? AND v.version = ?")
+                                   .arg(versionInfoColumns()),
+                               {chartId, saved.version})) {
+                failed = fileFailure(statement.error());
+            } else if (statement.next()) {
+                QString problem;
+                const std::optional<VersionInfo> info = readVersionInfo(statement, 0, &problem);
+                found = info && *info == saved;
+            } else if (statement.error().isValid()) {
+                failed = fileFailure(statement.error());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    const QString unsaved = QStringLiteral("; карта осталась на экране несохранённой, сохраните её ещё раз");
+    if (failed) {
+        failed.reason = QStringLiteral("не удалось проверить, что версия %1 карты № %2 записана в файл картотеки %3 (%4)")
+                            .arg(saved.version)
+                            .arg(chartId)
+                            .arg(where(), failed.reason)
+                        + unsaved;
+        failed.error = Error::Failed;
+        return failed;
+    }
+    if (!found)
+        return failure(Error::Failed,
+                       QStringLiteral("версия %1 карты № %2 не дошла до файла картотеки %3, хотя запись прошла без "
+                                      "ошибок; в картотеке ничего не изменилось")
+                               .arg(saved.version)
+                               .arg(chartId)
+                               .arg(where())
+                           + unsaved);
     return {};
 }
 
@@ -871,6 +980,7 @@ Result ChartRegister::open(const Connection &connection)
         d.dropConnection();
         return refused(failed.error, failed.reason);
     }
+    d.endCall();
     d.open = true;
     return {};
 }
@@ -895,7 +1005,8 @@ Result ChartRegister::reconnect()
     if (!d.open)
         return withMessage<Result>(openContext(), failure(Error::NotOpen, QStringLiteral("картотека не выбрана")));
     d.connected = false;
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<Result>(QStringLiteral("Нет связи с картотекой"), failed);
     return {};
 }
@@ -909,7 +1020,8 @@ ListResult ChartRegister::listCharts()
 {
     Impl &d = *m_impl;
     const QString context = QStringLiteral("Список карт картотеки не получен");
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<ListResult>(context, failed);
     Statement statement(d.database());
     // Each chart's line as the trigger on its latest version wrote it; a chart whose
@@ -992,7 +1104,8 @@ LoadResult ChartRegister::loadChart(qint64 chartId, int version)
 {
     Impl &d = *m_impl;
     const QString context = QStringLiteral("Карта № %1 из картотеки не открыта").arg(chartId);
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<LoadResult>(context, failed);
     QString sql = d.loadSelect() + QStringLiteral(" WHERE c.id = ? AND v.version = ");
     QVariantList values{chartId};
@@ -1050,7 +1163,8 @@ HistoryResult ChartRegister::history(qint64 chartId)
 {
     Impl &d = *m_impl;
     const QString context = QStringLiteral("История карты № %1 не получена").arg(chartId);
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<HistoryResult>(context, failed);
     Statement statement(d.database());
     if (!statement.run(QStringLiteral("SELECT %1 FROM chart_versions v WHERE v.chart_id = ? ORDER BY v.version")
@@ -1077,7 +1191,8 @@ SaveResult ChartRegister::saveNewChart(const chart::ChartRecord &record)
     Impl &d = *m_impl;
     if (const QString problem = recordProblem(record); !problem.isEmpty())
         return withMessage<SaveResult>(saveContext(), failure(Error::BadRecord, problem));
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<SaveResult>(saveContext(), failed);
 
     SaveResult result;
@@ -1111,6 +1226,9 @@ SaveResult ChartRegister::saveNewChart(const chart::ChartRecord &record)
     statement.finish();
     if ((failed = d.insertVersion(result.chartId, 1, record, &result.saved)) || (failed = d.commit()))
         return withMessage<SaveResult>(saveContext(), d.savedNothing(failed));
+    d.endCall();
+    if ((failed = d.confirmSaved(result.chartId, result.saved)))
+        return withMessage<SaveResult>(saveContext(), failed);
     return result;
 }
 
@@ -1119,7 +1237,8 @@ SaveResult ChartRegister::saveVersion(qint64 chartId, int basedOnVersion, const 
     Impl &d = *m_impl;
     if (const QString problem = recordProblem(record); !problem.isEmpty())
         return withMessage<SaveResult>(saveContext(), failure(Error::BadRecord, problem));
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<SaveResult>(saveContext(), failed);
 
     Failure failed;
@@ -1168,6 +1287,9 @@ SaveResult ChartRegister::saveVersion(qint64 chartId, int basedOnVersion, const 
         }
         return withMessage<SaveResult>(saveContext(), d.savedNothing(failed));
     }
+    d.endCall();
+    if ((failed = d.confirmSaved(chartId, result.saved)))
+        return withMessage<SaveResult>(saveContext(), failed);
     return result;
 }
 

@@ -7,7 +7,8 @@
 // (packaging/register/quarnelis-register.sql) and whose logins decide who may add.
 //
 // Every change is one transaction, and a save that did not commit is never reported as
-// done. Every failure comes back as a Result with a Russian message for the person at
+// done; on a SQLite file, neither is one that a connection of its own does not then read
+// back from the file. The file is open only during a call, never between calls. Every failure comes back as a Result with a Russian message for the person at
 // the screen; nothing here shows a window. A record read from the register is checked
 // as strictly as a chart file, since anyone with the database's own tools can write
 // into it.
@@ -117,7 +118,7 @@ public:
     Result open(const Connection &connection);
     void close();
     // Open since open() and until close(), also while the server is away: the next
-    // call connects again by itself.
+    // call connects again by itself. (A SQLite file is connected to for each call.)
     bool isOpen() const;
     // Connects again now, as the next call would.
     Result reconnect();

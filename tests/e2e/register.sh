@@ -13,9 +13,9 @@ QUARNELIS=$1
 [[ $QUARNELIS != *.exe ]] || source "$(dirname "$0")/winesession.sh"
 source "$(dirname "$0")/registersteps.sh"
 
-# The register in a folder of its own, which no file dialog of the test lists.
-mkdir -p "$E2E_TMP/register"
-REGISTER_FILE=$E2E_TMP/register/register.sqlite
+# The register beside the pages saved as PDF, so that the preview's save dialog lists
+# its files while this copy of the program and the second one use it.
+REGISTER_FILE=$E2E_TMP/register.sqlite
 start_register_session
 register_settings RegisterFile "$(native_path "$REGISTER_FILE")"
 start_copy WINDOW APP_PID

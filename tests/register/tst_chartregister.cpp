@@ -504,7 +504,7 @@ private slots:
         QCOMPARE(list.error, Error::NotOpen);
     }
 
-    // Made on first use, with its folders: our number, WAL, the schema version.
+    // Made on first use, with its folders: our number, the rollback journal, the schema version.
     void fileMadeOnFirstUse()
     {
         const QString fileName = m_dir.filePath(QStringLiteral("new/folders/register.sqlite"));
@@ -520,8 +520,46 @@ private slots:
         RawDatabase raw = RawDatabase::sqlite(fileName);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA application_id")).toLongLong(), 0x51524E4C);
         QCOMPARE(raw.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
-        QCOMPARE(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        // Which rollback journal is each connection's own choice; the file says only that it
+        // has no write-ahead log, which a connection of its default reports as "delete".
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
         QCOMPARE(raw.value(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema'")).toString(), QStringLiteral("1"));
+    }
+
+    void fileOfTheLog_data()
+    {
+        QTest::addColumn<bool>("heldByAnother");
+        QTest::newRow("no other program has it open") << false;
+        QTest::newRow("another program has it open") << true;
+    }
+
+    // A register that an earlier version of the program kept with the write-ahead log:
+    // turned to the rollback journal as soon as no other program has it open, and used
+    // with the log meanwhile.
+    void fileOfTheLog()
+    {
+        QFETCH(bool, heldByAnother);
+        const QString fileName = m_dir.filePath(QStringLiteral("log-%1/register.sqlite").arg(heldByAnother));
+        ChartRegister reg;
+        Connection connection;
+        connection.filePath = fileName;
+        QVERIFY(reg.open(connection).ok());
+        const SaveResult first = reg.saveNewChart(smallRecord(QStringLiteral("1")));
+        QVERIFY2(first.ok(), qPrintable(first.message));
+        std::optional<RawDatabase> other = RawDatabase::sqlite(fileName);
+        QCOMPARE(other->value(QStringLiteral("PRAGMA journal_mode = WAL")).toString(), QStringLiteral("wal"));
+        QCOMPARE(other->value(QStringLiteral("SELECT count(*) FROM charts")).toInt(), 1);
+        if (!heldByAnother)
+            other.reset();
+
+        const SaveResult second = reg.saveVersion(first.chartId, 1, smallRecord(QStringLiteral("1"), QStringLiteral("41")));
+        QVERIFY2(second.ok(), qPrintable(second.message));
+        QCOMPARE(reg.loadChart(first.chartId).record.age, QStringLiteral("41"));
+        other.reset();
+        RawDatabase raw = RawDatabase::sqlite(fileName);
+        QCOMPARE(raw.value(QStringLiteral("SELECT age FROM chart_versions WHERE version = 2")).toString(), QStringLiteral("41"));
+        QCOMPARE(raw.value(QStringLiteral("PRAGMA journal_mode")).toString(),
+                 heldByAnother ? QStringLiteral("wal") : QStringLiteral("delete"));
     }
 
     // What a server's rights forbid an expert, the file forbids any program: a version
