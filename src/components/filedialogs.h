@@ -13,7 +13,6 @@
 #include "messagebox.h"
 #include "testhook.h"
 
-class QFileDialog;
 class QWidget;
 
 // A type of file offered in a save dialog: "Документ PDF" and ".pdf".
@@ -53,15 +52,6 @@ SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<F
 // The file a person chooses to open, from a dialog that starts in the folder `start`
 // (empty: where the system starts it); empty when they cancel.
 QString chooseFileToOpen(QWidget *parent, const QString &caption, const QString &filter, const QString &start = {});
-
-// Makes a file dialog the program's own: it tells the files it lists apart by their
-// names alone and never opens one, and so never drops a lock this process holds on
-// them (the POSIX locks of the register's SQLite file, say, which any closing of the
-// file in the process drops). Qt's own dialog reads each file's first bytes to tell its
-// type; the systems' dialogs on Linux do the same, so there the program always shows
-// Qt's dialog. Windows' own dialog is kept: its locks are the descriptor's, which no
-// other opening touches. The dialogs below are all made so.
-void makeProgramFileDialog(QFileDialog &dialog);
 
 // Stands in for the save dialog: receives the caption and where the dialog would start,
 // and returns the name typed and the index of the type chosen (an empty name for a
