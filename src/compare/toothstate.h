@@ -185,8 +185,8 @@ ToothStates chartStates(const chart::ChartRecord &record);
 QString stateName(ToothState state);
 // "совпадает", "объяснимо", "несовместимо", "нет данных".
 QString outcomeName(Outcome outcome);
-// Why the two states give their outcome, in a few words for the explanation: "пломба
-// заменена коронкой", "пломба не может исчезнуть".
-QString outcomeReason(ToothState anteMortem, ToothState postMortem);
+// Why the ante-mortem state `am` and the post-mortem state `pm` give their outcome, in a
+// few words for the explanation: "пломба заменена коронкой", "пломба не может исчезнуть".
+QString outcomeReason(ToothState am, ToothState pm);
 
 } // namespace compare

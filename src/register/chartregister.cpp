@@ -743,15 +743,16 @@ Failure ChartRegister::Impl::confirmSaved(qint64 chartId, const VersionInfo &sav
             failed = fileFailure(db.lastError());
         } else {
             Statement statement(db);
-            if (!statement.run(QStringLiteral("SELECT %1 FROM chart_versions v WHERE v.chart_id = ? AND v.version = ?")
-                                   .arg(versionInfoColumns()),
-                               {chartId, saved.version})) {
-                failed = fileFailure(statement.error());
-            } else if (statement.next()) {
+            const bool ran =
+                statement.run(QStringLiteral("SELECT %1 FROM chart_versions v WHERE v.chart_id = ? AND v.version = ?")
+                                  .arg(versionInfoColumns()),
+                              {chartId, saved.version});
+            if (ran && statement.next()) {
                 QString problem;
                 const std::optional<VersionInfo> info = readVersionInfo(statement, 0, &problem);
                 found = info && *info == saved;
-            } else if (statement.error().isValid()) {
+            } else if (!ran || statement.error().isValid()) {
+                // Not run, or no row because the reading failed: either way the file's word.
                 failed = fileFailure(statement.error());
             }
         }
