@@ -1,5 +1,5 @@
 # quarnelis_add_test(<name> SOURCES <files...> LIBS <libraries...> [ENV <VAR=value...>]
-#                    [LABELS <labels...>] [FULL_DISK])
+#                    [LABELS <labels...>] [FULL_DISK] [CLIPBOARD])
 # One executable per tested class, linked to the layer libraries it needs (each brings
 # the layers beneath it), run on the offscreen platform so that no display is needed.
 #
@@ -12,6 +12,11 @@
 # FULL_DISK: the test is given a real full disk, a 16 KiB tmpfs mounted for the run
 # (the fixture "full_disk", tests/testsupport/full-disk.sh) and named in
 # QUARNELIS_FULL_DISK; the tests that use it take turns.
+#
+# CLIPBOARD: the test fills or reads the system clipboard (a line edit's own menu reads
+# it to enable "paste"). Offscreen each test has a clipboard of its own; under Wine all
+# the tests of the build share one, and a test reading what another test has just put
+# there as it exits crashes inside Qt's clipboard code, so these tests take turns.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(QUARNELIS_TEST_ENV
         "WINEPREFIX=${PROJECT_BINARY_DIR}/wineprefix"
@@ -24,7 +29,7 @@ else()
 endif()
 
 function(quarnelis_add_test name)
-    cmake_parse_arguments(ARG "FULL_DISK" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "FULL_DISK;CLIPBOARD" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     if(NOT ARG_LIBS)
         message(FATAL_ERROR "quarnelis_add_test(${name}): name the libraries it links with LIBS")
     endif()
@@ -50,7 +55,10 @@ function(quarnelis_add_test name)
     if(ARG_FULL_DISK)
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "QUARNELIS_FULL_DISK=${QUARNELIS_FULL_DISK}")
         set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED full_disk)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK full_disk)
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK full_disk)
+    endif()
+    if(ARG_CLIPBOARD AND WIN32 AND CMAKE_CROSSCOMPILING)
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK system_clipboard)
     endif()
 endfunction()
 
