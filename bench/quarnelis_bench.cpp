@@ -448,13 +448,18 @@ struct RegisterResult {
     double fillMs = 0, openMs = 0, firstListMs = 0;
     Stats listMs, loadMs, saveVersionMs, saveNewMs;
     Stats listCpuMs; // the processor time of the lists, the first among them
+    double firstWindowMs = 0;
+    Stats windowMs;  // the register window made, filled and shown, to its first paint
+    Stats filterMs;  // a key pressed in its search field, to the table painted anew
+    long windowKb = 0;   // resident memory the window with its list added
     long listKb = 0;     // resident memory the list added
     long listPeakKb = 0; // the most the process took while reading it, over what it had before
     qint64 fileBytes = -1;
 };
 
 // A register's goals, each against the median.
-constexpr double ListGoalMs = 300;       // the window opened and filled with the list
+constexpr double WindowGoalMs = 300;     // the window opened and filled with the list
+constexpr double FilterGoalMs = 50;      // a keystroke in its search field
 constexpr double LoadGoalMs = 20;        // a chart opened from the list
 constexpr double SaveVersionGoalMs = 30; // a version saved
 constexpr double ListMemoryGoal = 1.5;   // the window with the list ÷ the window with none
@@ -525,6 +530,10 @@ std::optional<RegisterResult> measureRegister(const QStringList &where, int char
     result.loadMs = statsOfList(values->value("load"));
     result.saveVersionMs = statsOfList(values->value("save-version"));
     result.saveNewMs = statsOfList(values->value("save-new"));
+    result.firstWindowMs = values->value("window-first").toDouble();
+    result.windowMs = statsOfList(values->value("window"));
+    result.filterMs = statsOfList(values->value("filter"));
+    result.windowKb = values->value("rss-window").toLong() - values->value("rss-before-window").toLong();
     result.listKb = values->value("rss-list").toLong() - values->value("rss-before").toLong();
     result.listPeakKb = values->value("peak-list").toLong() - values->value("rss-before").toLong();
     return result;
@@ -547,10 +556,16 @@ bool printRegister(const EngineResult &r, double windowKb)
     };
     const char *label = r.label;
     std::printf("| opening the register (`open`) | %s | %.1f ms | %.1f ms | | |\n", label, r.empty.openMs, r.full.openMs);
-    std::printf("| the list (`listCharts`): median, first | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | "
-                "<= %.0f ms with the window filled | %s |\n",
-                label, r.empty.listMs.median, r.empty.firstListMs, r.full.listMs.median, r.full.firstListMs, ListGoalMs,
-                verdict(std::max(r.empty.listMs.median, r.full.listMs.median) <= ListGoalMs));
+    std::printf("| the list (`listCharts`): median, first | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | | |\n", label,
+                r.empty.listMs.median, r.empty.firstListMs, r.full.listMs.median, r.full.firstListMs);
+    std::printf("| the register window opened and filled: median, first | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | "
+                "<= %.0f ms | %s |\n",
+                label, r.empty.windowMs.median, r.empty.firstWindowMs, r.full.windowMs.median, r.full.firstWindowMs,
+                WindowGoalMs, verdict(std::max(r.empty.windowMs.median, r.full.windowMs.median) <= WindowGoalMs));
+    std::printf("| a keystroke in the window's search: median, the most | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | "
+                "<= %.0f ms | %s |\n",
+                label, r.empty.filterMs.median, r.empty.filterMs.max, r.full.filterMs.median, r.full.filterMs.max,
+                FilterGoalMs, verdict(std::max(r.empty.filterMs.median, r.full.filterMs.median) <= FilterGoalMs));
     std::printf("| the list's processor time: median, the most | %s | %.1f ms, %.1f ms | %.1f ms, %.1f ms | | |\n", label,
                 r.empty.listCpuMs.median, r.empty.listCpuMs.max, r.full.listCpuMs.median, r.full.listCpuMs.max);
     std::printf("| opening a chart (`loadChart`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, %.2f ms | "
@@ -565,13 +580,16 @@ bool printRegister(const EngineResult &r, double windowKb)
     std::printf("| saving a new chart (`saveNewChart`): median, 99th percentile | %s | %.2f ms, %.2f ms | %.2f ms, "
                 "%.2f ms | | |\n",
                 label, r.empty.saveNewMs.median, r.empty.saveNewMs.p99, r.full.saveNewMs.median, r.full.saveNewMs.p99);
-    // The window's memory with the list, estimated as the program's at its first paint
-    // with the list's on top.
-    const double ratio = (windowKb + double(r.full.listKb)) / (windowKb + double(std::max(0L, r.empty.listKb)));
     std::printf("| memory the list holds (resident growth; peak while read) | %s | %.1f MB; %.1f MB | %.1f MB, %.0f bytes "
-                "a chart; %.1f MB | window <= %.1fx its memory with none: about %.2fx | %s |\n",
+                "a chart; %.1f MB | | |\n",
                 label, r.empty.listKb / 1024.0, r.empty.listPeakKb / 1024.0, r.full.listKb / 1024.0,
-                r.full.listKb * 1024.0 / std::max(1, r.full.charts), r.full.listPeakKb / 1024.0, ListMemoryGoal, ratio,
+                r.full.listKb * 1024.0 / std::max(1, r.full.charts), r.full.listPeakKb / 1024.0);
+    // The program with its register window open: its memory at its first paint with the
+    // window's (and the window's list's) on top.
+    const double ratio = (windowKb + double(r.full.windowKb)) / (windowKb + double(std::max(0L, r.empty.windowKb)));
+    std::printf("| memory of the register window with its list (resident growth) | %s | %.1f MB | %.1f MB | "
+                "program with the window <= %.1fx with an empty one: %.2fx | %s |\n",
+                label, r.empty.windowKb / 1024.0, r.full.windowKb / 1024.0, ListMemoryGoal, ratio,
                 verdict(ratio <= ListMemoryGoal));
     return allMet;
 }
@@ -618,19 +636,19 @@ bool runRegister(int runs, int charts, const QString &workDir, const QString &po
     if (postgresCluster.isEmpty())
         std::printf("| the register on PostgreSQL | not measured: %s | | | | |\n",
                     postgresSkipped.isEmpty() ? "no cluster given (--postgres)" : qPrintable(postgresSkipped));
-    // The window's list model times this, over the list the register gives it.
-    std::printf("| a keystroke in the list's filter | not measured here: the window's list model | | | <= 50 ms | |\n");
-    std::printf("\nRegister: each time the median of %d lists, %d charts opened and %d versions saved (of charts "
-                "picked at random), and %d new charts; the list's memory measured in a process of its own.",
-                runs, runs * 10, runs * 3, runs);
+    std::printf("\nRegister: each time the median of %d lists, %d register windows opened (offscreen), 14 keys "
+                "pressed in the window's search (\"12-3\" and \"сём\" typed and taken back), %d charts opened and %d "
+                "versions saved (of charts picked at random), and %d new charts; the memory measured in a process of "
+                "its own.",
+                runs, runs, runs * 10, runs * 3, runs);
     for (const EngineResult &engine : engines) {
         std::printf(" %s: %d charts made in %.1f s", engine.label, charts, engine.full.fillMs / 1000);
         if (engine.full.fileBytes >= 0)
             std::printf(", a file of %.1f MB", engine.full.fileBytes / 1048576.0);
         std::printf(".");
     }
-    std::printf(" The window's memory is estimated as the program's at its first paint (%.1f MB) with the "
-                "list's on top. Load average when the register's rows were done: %s.\n",
+    std::printf(" The program's memory with the window is estimated as its memory at its first paint (%.1f MB) "
+                "with the window's on top. Load average when the register's rows were done: %s.\n",
                 windowKb / 1024, load.constData());
     return allMet;
 }

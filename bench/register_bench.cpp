@@ -13,12 +13,16 @@
 // once.
 //
 // measure opens the register through ChartRegister as the program does, times the list,
-// opening charts, saving new versions and new charts, each R times or more, and prints
+// the register window opened and filled, a search typed into its filter, opening
+// charts, saving new versions and new charts, each R times or more, and prints
 // one line "register key=value ..." (the times in ms, comma-separated, the memory in kB).
 //
 // CLUSTER-ENV is the cluster.env of tests/register/pg-cluster.sh: the experts' login
 // (expert1, over TLS) for measuring, the superuser's socket for filling.
-#include <QCoreApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,15 +35,19 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "casetext.h"
+#include "chartlistmodel.h"
 #include "chartregister.h"
 #include "markcommands.h"
 #include "memory.h"
 #include "registerrecord.h"
+#include "registersession.h"
+#include "registerwindow.h"
 
 namespace {
 
@@ -463,8 +471,66 @@ int measure(const Target &target, int runs)
     add("list", joined(lists));
     add("list-cpu", joined(listCpu));
 
-    // The filter keystroke belongs here: it is the window's list model's, over `held`,
-    // and is timed where the model is built. This program has no model, and reports none.
+    // The register window as the program opens it (Ctrl+K): made, filled with the list
+    // read anew and shown, to the end of its first paint; the first time with its
+    // memory, then as many times again.
+    {
+        RegisterSession session;
+        if (const chartregister::Result opened = session.chartRegister().open(connectionOf(target)); !opened.ok())
+            return failed(QStringLiteral("open for the window"), opened.message);
+        std::vector<double> windows;
+        for (int run = 0; run <= runs; ++run) {
+            const bench::Memory beforeWindow = bench::memoryNow();
+            clock.start();
+            auto window = std::make_unique<RegisterWindow>(session);
+            if (!window->reload())
+                return failed(QStringLiteral("the register window"), QStringLiteral("the list was not read"));
+            window->show();
+            if (!QTest::qWaitForWindowExposed(window.get()))
+                return failed(QStringLiteral("the register window"), QStringLiteral("not shown"));
+            QCoreApplication::processEvents();
+            windows.push_back(msSince(clock));
+            if (window->chartList()->rowCount() != held.charts.size())
+                return failed(QStringLiteral("the register window"), QStringLiteral("not every chart listed"));
+            if (run > 0)
+                continue;
+            const bench::Memory afterWindow = bench::memoryNow();
+            add("window-first", QByteArray::number(windows.front(), 'f', 3));
+            add("rss-before-window", QByteArray::number(beforeWindow.currentKb));
+            add("rss-window", QByteArray::number(afterWindow.currentKb));
+
+            // A search typed into the window's filter field and taken back, a key at a
+            // time, each timed from the press to the table painted anew.
+            auto *search = window->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
+            if (!search)
+                return failed(QStringLiteral("the filter"), QStringLiteral("no search field"));
+            std::vector<double> keys;
+            const auto press = [&](Qt::Key key, const QString &text) {
+                clock.start();
+                // As the keyboard sends it: QTest's own key clicks know only Latin keys.
+                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+                QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                QApplication::sendEvent(search, &down);
+                QApplication::sendEvent(search, &up);
+                if (!text.isEmpty() && !search->text().endsWith(text))
+                    return false;
+                QCoreApplication::processEvents();
+                keys.push_back(msSince(clock));
+                return true;
+            };
+            for (const QString &typed : {QStringLiteral("12-3"), QString::fromUtf16(u"сём")}) {
+                for (const QChar c : typed)
+                    if (!press(Qt::Key(c.toUpper().unicode()), QString(c)))
+                        return failed(QStringLiteral("the filter"), QStringLiteral("a key press typed nothing"));
+                for (qsizetype i = 0; i < typed.size(); ++i)
+                    press(Qt::Key_Backspace, QString());
+            }
+            if (!search->text().isEmpty() || window->chartFilter()->rowCount() != held.charts.size())
+                return failed(QStringLiteral("the filter"), QStringLiteral("the search taken back left charts out"));
+            add("filter", joined(keys));
+        }
+        add("window", joined(std::vector<double>(windows.begin() + 1, windows.end())));
+    }
 
     QRandomGenerator random(7);
     std::vector<qint64> ids;
@@ -523,7 +589,10 @@ int measure(const Target &target, int runs)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The register window is measured offscreen, as the offscreen start-up rows are.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const auto usage = [&args] {
         std::fprintf(stderr, "usage: %s fill N|measure R (--sqlite FILE | --postgres CLUSTER-ENV DATABASE)\n",

@@ -58,6 +58,9 @@ CREATE TABLE IF NOT EXISTS charts (
     id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
     kind text NOT NULL CHECK (kind IN ('postmortem', 'antemortem')),
     case_number text NOT NULL CHECK (case_number <> ''),
+    -- The chart's line in the program's list, written by chart_versions_summary() below
+    -- whenever a version is added, never by an expert.
+    summary text,
     UNIQUE (kind, case_number)
 );
 
@@ -108,15 +111,58 @@ CREATE OR REPLACE TRIGGER chart_versions_next_only
     BEFORE INSERT ON chart_versions
     FOR EACH ROW EXECUTE FUNCTION chart_versions_next_only();
 
+-- The chart's line in the list as its latest version has it, so that the program reads
+-- one value a chart instead of eleven: the id, the kind (0 post-mortem, 1 ante-mortem),
+-- the case number, the version, who saved it and when, the person's surname, given name
+-- and patronymic, the date the list shows and the expert, separated by U+001F, which is
+-- why no text may hold that character. The experts may not change charts, so the
+-- function runs with its owner's rights; its search_path is fixed so that nobody's own
+-- objects can stand in for the tables.
+CREATE OR REPLACE FUNCTION chart_versions_summary() RETURNS trigger
+    LANGUAGE plpgsql
+    SECURITY DEFINER
+    SET search_path = pg_catalog, public
+AS $$
+DECLARE
+    chart_kind text;
+    chart_case text;
+BEGIN
+    SELECT kind, case_number INTO chart_kind, chart_case FROM public.charts WHERE id = NEW.chart_id;
+    IF strpos(chart_case, chr(31)) > 0 OR strpos(NEW.saved_by, chr(31)) > 0 OR strpos(NEW.surname, chr(31)) > 0
+        OR strpos(NEW.given_name, chr(31)) > 0 OR strpos(NEW.patronymic, chr(31)) > 0
+        OR strpos(NEW.expert, chr(31)) > 0 THEN
+        RAISE EXCEPTION 'a text of version % of chart % holds the character U+001F', NEW.version, NEW.chart_id
+            USING ERRCODE = 'check_violation';
+    END IF;
+    UPDATE public.charts
+        SET summary = concat_ws(chr(31), NEW.chart_id, CASE chart_kind WHEN 'antemortem' THEN '1' ELSE '0' END,
+                                chart_case, NEW.version, NEW.saved_by,
+                                to_char(NEW.saved_at, 'YYYY-MM-DD HH24:MI:SS.MS'),
+                                NEW.surname, NEW.given_name, NEW.patronymic,
+                                coalesce(to_char(CASE chart_kind WHEN 'antemortem' THEN NEW.missing_on
+                                                                 ELSE NEW.examined_on END, 'YYYY-MM-DD'), ''),
+                                NEW.expert)
+        WHERE id = NEW.chart_id;
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER chart_versions_summary
+    AFTER INSERT ON chart_versions
+    FOR EACH ROW EXECUTE FUNCTION chart_versions_summary();
+
 ALTER TABLE register_info OWNER TO quarnelis_owner;
 ALTER TABLE charts OWNER TO quarnelis_owner;
 ALTER TABLE chart_versions OWNER TO quarnelis_owner;
 ALTER FUNCTION chart_versions_next_only() OWNER TO quarnelis_owner;
+ALTER FUNCTION chart_versions_summary() OWNER TO quarnelis_owner;
 
 -- The rights, set anew from nothing, so that a right given by hand does not linger.
 REVOKE ALL ON register_info, charts, chart_versions FROM PUBLIC, quarnelis_expert;
 REVOKE ALL ON FUNCTION chart_versions_next_only() FROM PUBLIC;
+REVOKE ALL ON FUNCTION chart_versions_summary() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION chart_versions_next_only() TO quarnelis_expert;
+GRANT EXECUTE ON FUNCTION chart_versions_summary() TO quarnelis_expert;
 
 GRANT SELECT ON register_info TO quarnelis_expert;
 GRANT SELECT ON charts TO quarnelis_expert;

@@ -23,7 +23,7 @@ if ! cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT
     exit 1
 fi
 
-files='/src/(app|chart|components|files|register|report|settings|ui)/[^/]*\.cpp$'
+files='/src/(app|chart|compare|components|files|register|report|settings|ui)/[^/]*\.cpp$'
 count=$(grep -cE "\"file\": \"[^\"]*${files%\$}\"" "$dir/compile_commands.json" || true)
 status=0
 run-clang-tidy-14 -p "$dir" -quiet -j "$(nproc)" "$files" >>"$log" 2>&1 || status=1

@@ -34,6 +34,9 @@ using Engine = Connection::Engine;
 // filled with our tables.
 constexpr qint64 SqliteApplicationId = 0x51524E4C;
 constexpr int SchemaVersion = 1;
+// Where loadSelect() puts the chart's id: after the kind, the case number, the four
+// columns of the version's information and the record's.
+constexpr int LoadIdColumn = 6 + RecordColumnCount;
 // How long a save waits for another program's save to the same SQLite file to end.
 constexpr int SqliteBusyTimeoutMs = 10000;
 
@@ -45,6 +48,7 @@ constexpr const char *SqliteSchema[] = {
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " kind TEXT NOT NULL CHECK (kind IN ('postmortem', 'antemortem')),"
     " case_number TEXT NOT NULL CHECK (case_number <> ''),"
+    " summary TEXT,"
     " UNIQUE (kind, case_number))",
     "CREATE TABLE chart_versions ("
     " chart_id INTEGER NOT NULL REFERENCES charts (id),"
@@ -78,8 +82,23 @@ constexpr const char *SqliteSchema[] = {
     " BEGIN SELECT RAISE(ABORT, 'versions are never changed'); END",
     "CREATE TRIGGER chart_versions_kept_on_delete BEFORE DELETE ON chart_versions"
     " BEGIN SELECT RAISE(ABORT, 'versions are never removed'); END",
-    "CREATE TRIGGER charts_kept_on_update BEFORE UPDATE ON charts"
+    "CREATE TRIGGER charts_kept_on_update BEFORE UPDATE OF id, kind, case_number ON charts"
     " BEGIN SELECT RAISE(ABORT, 'charts are never changed'); END",
+    // The list's line of the chart, as its latest version has it: the version just
+    // added is always the latest (see chart_versions_next_only). A text holding the
+    // separator would shift the fields after it, so such a version is refused.
+    "CREATE TRIGGER chart_versions_summary AFTER INSERT ON chart_versions BEGIN"
+    " SELECT RAISE(ABORT, 'a text of the version holds the character U+001F')"
+    "  WHERE instr(NEW.saved_by, char(31)) OR instr(NEW.surname, char(31)) OR instr(NEW.given_name, char(31))"
+    "   OR instr(NEW.patronymic, char(31)) OR instr(NEW.expert, char(31))"
+    "   OR (SELECT instr(case_number, char(31)) FROM charts WHERE id = NEW.chart_id);"
+    " UPDATE charts SET summary = NEW.chart_id || char(31) || CASE kind WHEN 'antemortem' THEN '1' ELSE '0' END"
+    "  || char(31) || case_number || char(31) || NEW.version || char(31) || NEW.saved_by || char(31) || NEW.saved_at"
+    "  || char(31) || NEW.surname || char(31) || NEW.given_name || char(31) || NEW.patronymic"
+    "  || char(31) || coalesce(CASE kind WHEN 'antemortem' THEN NEW.missing_on ELSE NEW.examined_on END, '')"
+    "  || char(31) || NEW.expert"
+    "  WHERE id = NEW.chart_id;"
+    " END",
     "INSERT INTO register_info (name, value) VALUES ('schema', '1')",
 };
 
@@ -152,14 +171,10 @@ QString kindInCase(chart::ChartKind kind)
     return kind == chart::ChartKind::AnteMortem ? QStringLiteral("прижизненная карта") : QStringLiteral("посмертная карта");
 }
 
-std::optional<QDateTime> readMoment(const QVariant &value)
+// "ГГГГ-ММ-ДД ЧЧ:ММ:СС" or, with the milliseconds, "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм", read by
+// hand as the dates are (dateOfText), and in UTC from the start.
+std::optional<QDateTime> momentOfText(QStringView moment)
 {
-    const std::optional<QString> text = readTextValue(value);
-    if (!text)
-        return std::nullopt;
-    // "ГГГГ-ММ-ДД ЧЧ:ММ:СС" or, with the milliseconds, "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм", read by
-    // hand as the dates are (dateOfText), and in UTC from the start.
-    const QStringView moment(*text);
     if ((moment.size() != 19 && moment.size() != 23) || moment[10] != u' ' || moment[13] != u':' || moment[16] != u':'
         || (moment.size() == 23 && moment[19] != u'.'))
         return std::nullopt;
@@ -170,6 +185,23 @@ std::optional<QDateTime> readMoment(const QVariant &value)
         return std::nullopt;
     return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
 }
+
+std::optional<QDateTime> readMoment(const QVariant &value)
+{
+    const std::optional<QString> text = readTextValue(value);
+    if (!text)
+        return std::nullopt;
+    return momentOfText(*text);
+}
+
+// The list's line of a chart, as the register keeps it in charts.summary: the chart's
+// id, its kind (0 post-mortem, 1 ante-mortem), case number, latest version, who saved it
+// and when, the person's surname, given name and patronymic, the date the list shows
+// ("ГГГГ-ММ-ДД" or nothing) and the expert, in that order, each after the one before
+// and U+001F, which no text of a version may hold. One value a chart instead of eleven:
+// each value read costs the database's driver an allocation or two.
+constexpr QChar SummarySeparator = QChar(0x1f);
+constexpr int SummaryFields = 11;
 
 class Statement
 {
@@ -487,6 +519,43 @@ struct ChartRegister::Impl {
         info.osUser = *osUser;
         info.savedAt = *savedAt;
         return info;
+    }
+
+    // The statement that reads charts: the chart's kind and case number, the version's
+    // information and its record, then the chart's id; a condition is to follow.
+    QString loadSelect() const
+    {
+        QStringList columns;
+        for (const RecordColumn &column : RecordColumns)
+            columns.append(column.isDate ? dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
+        return QStringLiteral("SELECT c.kind, c.case_number, %1, %2, c.id FROM charts c "
+                              "JOIN chart_versions v ON v.chart_id = c.id")
+            .arg(versionInfoColumns(), columns.join(u", "));
+    }
+
+    // Reads a row of loadSelect() into `loaded` (all but its chart id); what is wrong
+    // with the row, or nothing.
+    QString readLoaded(const Statement &statement, LoadResult &loaded) const
+    {
+        QString problem;
+        const std::optional<chart::ChartKind> kind = kindOfText(statement.value(0).toString());
+        const std::optional<QString> caseNumber = readTextValue(statement.value(1));
+        const std::optional<VersionInfo> info = readVersionInfo(statement, 2, &problem);
+        if (!kind)
+            return QStringLiteral("неизвестный вид карты %1").arg(files::quotedText(statement.value(0).toString()));
+        if (!caseNumber)
+            return QStringLiteral("номер дела не текст");
+        if (!problem.isEmpty())
+            return problem;
+        loaded.record.details.kind = *kind;
+        loaded.record.details.caseNumber = *caseNumber;
+        QVariantList recordValues;
+        for (int i = 0; i < RecordColumnCount; ++i)
+            recordValues.append(statement.value(6 + i));
+        if (problem = readRecord(recordValues, loaded.record); !problem.isEmpty())
+            return problem;
+        loaded.version = *info;
+        return {};
     }
 
     // The latest version of a chart, or nothing when it has none (or is not there).
@@ -956,84 +1025,79 @@ ListResult ChartRegister::listCharts()
     if (const Failure &failed = call.failed())
         return withMessage<ListResult>(context, failed);
     Statement statement(d.database());
-    // Only what the list shows, of each chart's latest version: the version no other
-    // version of the chart comes after, which both engines find in one pass over the
-    // versions (a server as an anti-join) rather than by a look-up of the chart's
-    // highest version for every row. The kind comes as a number and only the date the
-    // list shows comes at all: each value read costs the driver an allocation or two,
-    // which for a hundred thousand charts is most of the time the list takes.
-    const QString sql = QStringLiteral(
-        "SELECT c.id, CASE c.kind WHEN 'postmortem' THEN 0 WHEN 'antemortem' THEN 1 END, c.case_number, "
-        "v.version, v.saved_by, %1, v.surname, v.given_name, v.patronymic, %2, v.expert "
-        "FROM charts c JOIN chart_versions v ON v.chart_id = c.id "
-        "WHERE NOT EXISTS (SELECT 1 FROM chart_versions n WHERE n.chart_id = v.chart_id AND n.version > v.version)%3")
-        .arg(d.savedAtColumn(),
-             d.dateExpression(QStringLiteral("CASE c.kind WHEN 'antemortem' THEN v.missing_on ELSE v.examined_on END")),
-             // SQLite goes through the charts in their order anyway. A server sorts the
-             // whole list before it sends the first row (on its disk, past a few
-             // megabytes), while unsorted rows come as they are found and are read
-             // here meanwhile; they are put in order below.
-             d.isServer() ? QString() : QStringLiteral(" ORDER BY c.id"));
-    if (!statement.run(sql))
+    // Each chart's line as the trigger on its latest version wrote it; a chart whose
+    // first version is not there yet (being saved in another transaction) has none.
+    // SQLite goes through the charts in their order anyway. A server sorts the whole
+    // list before it sends the first row (on its disk, past a few megabytes), while
+    // unsorted rows come as they are found and are read here meanwhile; they are put
+    // in order below.
+    if (!statement.run(QStringLiteral("SELECT summary FROM charts WHERE summary IS NOT NULL")
+                       + (d.isServer() ? QString() : QStringLiteral(" ORDER BY id"))))
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
     ListResult result;
-    // The experts and the logins are few and come again and again: the list keeps one
-    // copy of each instead of one for every chart.
-    QSet<QString> texts;
-    const auto shared = [&texts](const QString &text) { return *texts.insert(text); };
+    QString personName; // made anew for each chart, in the same memory
+    const auto textFits = [](QStringView text, qsizetype most) { return text.size() <= most; };
     while (statement.next()) {
-        ChartSummary summary;
-        summary.id = statement.value(0).toLongLong();
-        QString problem;
+        const std::optional<QString> line = readTextValue(statement.value(0));
+        QStringView fields[SummaryFields];
+        int count = 0;
+        if (line) {
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype to = line->indexOf(SummarySeparator, from);
+                if (count < SummaryFields)
+                    fields[count] = QStringView(*line).mid(from, (to < 0 ? line->size() : to) - from);
+                ++count;
+                if (to < 0)
+                    break;
+                from = to + 1;
+            }
+        }
         bool ok = false;
-        const QVariant kind = statement.value(1);
-        const std::optional<QString> caseNumber = readTextValue(statement.value(2));
-        const int version = statement.value(3).toInt(&ok);
-        const std::optional<QString> savedBy = readTextValue(statement.value(4));
-        const std::optional<QDateTime> savedAt = readMoment(statement.value(5));
-        const std::optional<QString> surname = readTextValue(statement.value(6));
-        const std::optional<QString> givenName = readTextValue(statement.value(7));
-        const std::optional<QString> patronymic = readTextValue(statement.value(8));
-        const std::optional<QDate> date = readDateValue(statement.value(9));
-        const std::optional<QString> expert = readTextValue(statement.value(10));
-        if (kind.isNull())
+        const qint64 id = count == SummaryFields ? fields[0].toLongLong(&ok) : 0;
+        if (!ok || id < 1)
+            return withMessage<ListResult>(
+                context, failure(Error::BadRecord, QStringLiteral("строка списка карт в картотеке повреждена")));
+        QString problem;
+        const QStringView kind = fields[1], caseNumber = fields[2], savedBy = fields[4], surname = fields[6],
+                          givenName = fields[7], patronymic = fields[8], expert = fields[10];
+        const int version = fields[3].toInt(&ok);
+        const std::optional<QDateTime> savedAt = momentOfText(fields[5]);
+        const QDate date = dateOfText(fields[9]);
+        if (kind != u"0" && kind != u"1")
             problem = QStringLiteral("неизвестный вид карты");
-        else if (!caseNumber || caseNumber->isEmpty() || caseNumber->size() > chart::MaxCaseTextLength)
+        else if (caseNumber.isEmpty() || !textFits(caseNumber, chart::MaxCaseTextLength))
             problem = QStringLiteral("неверный номер дела");
         else if (!ok || version < 1)
             problem = QStringLiteral("номер версии не число");
-        else if (!savedBy || savedBy->isEmpty() || savedBy->size() > chart::MaxCaseTextLength)
+        else if (savedBy.isEmpty() || !textFits(savedBy, chart::MaxCaseTextLength))
             problem = QStringLiteral("не указано, кто сохранил версию %1").arg(version);
         else if (!savedAt)
             problem = QStringLiteral("не указано, когда сохранена версия %1").arg(version);
-        else if (!surname || !givenName || !patronymic || !date || !expert
-                 || surname->size() > chart::MaxCaseTextLength || givenName->size() > chart::MaxCaseTextLength
-                 || patronymic->size() > chart::MaxCaseTextLength || expert->size() > chart::MaxFieldLength)
+        else if ((!fields[9].isEmpty() && !date.isValid()) || !textFits(surname, chart::MaxCaseTextLength)
+                 || !textFits(givenName, chart::MaxCaseTextLength) || !textFits(patronymic, chart::MaxCaseTextLength)
+                 || !textFits(expert, chart::MaxFieldLength))
             problem = QStringLiteral("неверная запись последней версии");
         if (!problem.isEmpty())
-            return withMessage<ListResult>(context, failure(Error::BadRecord, d.damagedReason(summary.id, problem)));
-        summary.kind = kind.toInt() == 1 ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem;
-        summary.caseNumber = *caseNumber;
-        // A post-mortem chart names nobody.
-        if (!surname->isEmpty() || !givenName->isEmpty() || !patronymic->isEmpty()) {
-            chart::CaseDetails person;
-            person.surname = *surname;
-            person.givenName = *givenName;
-            person.patronymic = *patronymic;
-            summary.personName = chart::personName(person);
+            return withMessage<ListResult>(context, failure(Error::BadRecord, d.damagedReason(id, problem)));
+        // "Фамилия Имя Отчество", as chart::personName() makes it; a post-mortem chart
+        // names nobody.
+        personName.clear();
+        for (const QStringView part : {surname, givenName, patronymic}) {
+            const QStringView trimmed = part.trimmed();
+            if (trimmed.isEmpty())
+                continue;
+            if (!personName.isEmpty())
+                personName += u' ';
+            personName += trimmed;
         }
-        summary.date = *date;
-        summary.expert = shared(*expert);
-        summary.latestVersion = version;
-        summary.savedAt = *savedAt;
-        summary.savedBy = shared(*savedBy);
-        result.charts.append(std::move(summary));
+        result.charts.append(id, kind == u"1" ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem, caseNumber,
+                             personName, date, expert, version, *savedAt, savedBy);
     }
     if (statement.error().isValid())
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
-    const auto byId = [](const ChartSummary &a, const ChartSummary &b) { return a.id < b.id; };
-    if (!std::is_sorted(result.charts.cbegin(), result.charts.cend(), byId))
-        std::sort(result.charts.begin(), result.charts.end(), byId);
+    result.charts.sortById();
+    result.charts.squeeze();
     return result;
 }
 
@@ -1044,12 +1108,7 @@ LoadResult ChartRegister::loadChart(qint64 chartId, int version)
     const Impl::Call call(d);
     if (const Failure &failed = call.failed())
         return withMessage<LoadResult>(context, failed);
-    QStringList columns;
-    for (const RecordColumn &column : RecordColumns)
-        columns.append(column.isDate ? d.dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
-    QString sql = QStringLiteral("SELECT c.kind, c.case_number, %1, %2 FROM charts c "
-                                 "JOIN chart_versions v ON v.chart_id = c.id WHERE c.id = ? AND v.version = ")
-                      .arg(d.versionInfoColumns(), columns.join(u", "));
+    QString sql = d.loadSelect() + QStringLiteral(" WHERE c.id = ? AND v.version = ");
     QVariantList values{chartId};
     if (version > 0) {
         sql += u'?';
@@ -1069,27 +1128,36 @@ LoadResult ChartRegister::loadChart(qint64 chartId, int version)
     }
     LoadResult result;
     result.chartId = chartId;
-    QString problem;
-    const std::optional<chart::ChartKind> kind = kindOfText(statement.value(0).toString());
-    const std::optional<QString> caseNumber = readTextValue(statement.value(1));
-    const std::optional<VersionInfo> info = d.readVersionInfo(statement, 2, &problem);
-    if (!kind) {
-        problem = QStringLiteral("неизвестный вид карты %1").arg(files::quotedText(statement.value(0).toString()));
-    } else if (!caseNumber) {
-        problem = QStringLiteral("номер дела не текст");
-    } else if (problem.isEmpty()) {
-        result.record.details.kind = *kind;
-        result.record.details.caseNumber = *caseNumber;
-        QVariantList recordValues;
-        for (int i = 0; i < RecordColumnCount; ++i)
-            recordValues.append(statement.value(6 + i));
-        problem = readRecord(recordValues, result.record);
-    }
-    if (!problem.isEmpty())
+    if (const QString problem = d.readLoaded(statement, result); !problem.isEmpty())
         return withMessage<LoadResult>(context, failure(Error::BadRecord,
                                                         QStringLiteral("запись в картотеке повреждена: %1").arg(problem)));
-    result.version = *info;
     return result;
+}
+
+Result ChartRegister::readLatestCharts(chart::ChartKind kind, const std::function<void(const LoadResult &chart)> &take)
+{
+    Impl &d = *m_impl;
+    const QString context = QStringLiteral("Карты из картотеки не прочитаны");
+    if (const Failure failed = d.ready())
+        return withMessage<Result>(context, failed);
+    Statement statement(d.database());
+    if (!statement.run(d.loadSelect()
+                           + QStringLiteral(" WHERE c.kind = ? AND v.version = "
+                                            "(SELECT max(version) FROM chart_versions WHERE chart_id = c.id) "
+                                            "ORDER BY c.id"),
+                       {kindText(kind)}))
+        return withMessage<Result>(context, d.failureOf(statement.error()));
+    LoadResult loaded;
+    while (statement.next()) {
+        loaded.record = chart::ChartRecord();
+        loaded.chartId = statement.value(LoadIdColumn).toLongLong();
+        if (const QString problem = d.readLoaded(statement, loaded); !problem.isEmpty())
+            return withMessage<Result>(context, failure(Error::BadRecord, d.damagedReason(loaded.chartId, problem)));
+        take(loaded);
+    }
+    if (statement.error().isValid())
+        return withMessage<Result>(context, d.failureOf(statement.error()));
+    return {};
 }
 
 HistoryResult ChartRegister::history(qint64 chartId)

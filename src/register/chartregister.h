@@ -13,6 +13,7 @@
 // as strictly as a chart file, since anyone with the database's own tools can write
 // into it.
 
+#include <functional>
 #include <memory>
 
 #include <QDate>
@@ -22,6 +23,7 @@
 
 #include "casedetails.h"
 #include "chartfile.h"
+#include "chartlist.h"
 
 namespace chartregister {
 
@@ -82,23 +84,8 @@ struct VersionInfo {
     friend bool operator==(const VersionInfo &, const VersionInfo &) = default;
 };
 
-// A chart in the register's list, as its latest version has it.
-struct ChartSummary {
-    qint64 id = 0;
-    chart::ChartKind kind = chart::ChartKind::PostMortem;
-    QString caseNumber;
-    QString personName; // "Фамилия Имя Отчество" of an ante-mortem chart
-    QDate date;         // post-mortem: the examination; ante-mortem: the day missing
-    QString expert;
-    int latestVersion = 0;
-    QDateTime savedAt;
-    QString savedBy;
-
-    friend bool operator==(const ChartSummary &, const ChartSummary &) = default;
-};
-
 struct ListResult : Result {
-    QList<ChartSummary> charts; // by id
+    ChartList charts; // by id
 };
 
 struct LoadResult : Result {
@@ -142,6 +129,12 @@ public:
     // version 0: the latest.
     LoadResult loadChart(qint64 chartId, int version = 0);
     HistoryResult history(qint64 chartId);
+    // Every chart of one kind as its latest version has it, for a search that compares
+    // them all: one query, its rows read forward only, each record checked as
+    // loadChart() checks it and handed to `take` in the order of the charts' ids. A
+    // damaged record ends the reading with its message: a search must not leave out a
+    // chart unnoticed.
+    Result readLatestCharts(chart::ChartKind kind, const std::function<void(const LoadResult &chart)> &take);
     // A new chart, its version 1. Its kind and case number must be new to the register.
     SaveResult saveNewChart(const chart::ChartRecord &record);
     // The version after basedOnVersion, which must still be the chart's latest: when

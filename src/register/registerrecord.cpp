@@ -153,6 +153,11 @@ QString recordProblem(const chart::ChartRecord &record)
         return QStringLiteral("текст поля «возраст» длиннее %1 знаков").arg(chart::MaxFieldLength);
     if (record.expert.size() > chart::MaxFieldLength)
         return QStringLiteral("текст поля «эксперт» длиннее %1 знаков").arg(chart::MaxFieldLength);
+    // One line, as the other names: the register's list of charts separates its fields
+    // by a control character, which no such text may hold.
+    for (const QChar c : record.expert)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return QStringLiteral("в поле «эксперт» есть перевод строки или другой управляющий знак");
     return chart::checkCaseDetails(record.details);
 }
 

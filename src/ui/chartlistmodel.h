@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QDate>
 #include <QList>
 #include <QSortFilterProxyModel>
@@ -25,9 +26,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setCharts(const QList<chartregister::ChartSummary> &charts);
-    const QList<chartregister::ChartSummary> &charts() const { return m_charts; }
-    const chartregister::ChartSummary &chartAt(int row) const { return m_charts.at(row); }
+    void setCharts(chartregister::ChartList charts);
+    const chartregister::ChartList &charts() const { return m_charts; }
+    chartregister::ChartSummary chartAt(int row) const { return m_charts.at(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -35,7 +36,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<chartregister::ChartSummary> m_charts;
+    chartregister::ChartList m_charts;
 };
 
 // The rows that pass every filter set: a text in the case number or the person's name
@@ -58,11 +59,22 @@ public:
 
     // The text as the filter compares it: lower case, "ё" as "е".
     static QString foldedText(const QString &text);
+    // Whether the text, folded, holds the folded text `folded`; without making a folded
+    // copy of it, as the filter asks this of every chart at every keystroke.
+    static bool containsFolded(QStringView text, QStringView folded);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Compares the charts' own values, not the source model's data(): a sort of a hundred
+    // thousand charts asks this some two million times.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // Filters and sorts the list anew when a filter changed.
+    void refilter();
+
+    QCollator m_collator; // the texts' order, as the proxy's own locale-aware sort has it
+    int m_kindOrder = 0;  // how the kinds' names compare: post-mortem against ante-mortem
     QString m_text; // folded
     QDate m_from, m_to;
     QString m_expert;

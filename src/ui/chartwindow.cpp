@@ -13,13 +13,16 @@
 #include "aboutbox.h"
 #include "ageestimate.h"
 #include "autosizelabel.h"
+#include "candidateload.h"
 #include "casedetailsdialog.h"
 #include "chartfiledialogs.h"
 #include "chartpage.h"
+#include "comparetext.h"
 #include "messagebox.h"
 #include "filestore.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
+#include "matchwindow.h"
 #include "registersession.h"
 #include "registertext.h"
 #include "registerwindow.h"
@@ -105,6 +108,7 @@ void ChartWindow::connectActions()
     connect(m_ui->actionCaseDetails, &QAction::triggered, this, &ChartWindow::editCaseDetails);
     connect(m_ui->actionRegister, &QAction::triggered, this, &ChartWindow::showRegister);
     connect(m_ui->actionSaveToRegister, &QAction::triggered, this, &ChartWindow::saveToRegister);
+    connect(m_ui->actionFindMatches, &QAction::triggered, this, &ChartWindow::findMatches);
 }
 
 void ChartWindow::setUpChart()
@@ -584,6 +588,43 @@ void ChartWindow::editCaseDetails()
         setCaseDetails(*details);
         updateCaption();
     }
+}
+
+bool ChartWindow::findMatches()
+{
+    if (!openRegister())
+        return false;
+    MatchSearch search;
+    search.query = currentChart();
+    // Which chart is searched for, as the report names it: a register chart by its case
+    // and version, and whether what is shown still is that version.
+    if (m_registerChart)
+        search.queryChart = registertext::caseTitle(m_details.kind, m_details.caseNumber)
+                            + QStringLiteral(", версия %1").arg(m_registerChart->version.version)
+                            + (hasUnsavedEntries() ? QStringLiteral(" с изменениями, не сохранёнными в картотеку")
+                                                   : QString());
+    else if (!m_chartFileName.isEmpty())
+        search.queryChart = QStringLiteral("карта из файла %1").arg(files::quotedFileName(m_chartFileName));
+    else
+        search.queryChart = QStringLiteral("карта, не сохранённая ни в картотеку, ни в файл");
+    compare::CandidateLoad load =
+        compare::loadCandidates(m_register->chartRegister(), comparetext::otherKind(m_details.kind));
+    if (!load.ok()) {
+        showMessageBox(this, MessageBoxKind::Error, load.message);
+        return false;
+    }
+    search.candidates = std::move(load.candidates);
+    search.registerName = m_register->description();
+    if (!m_matchWindow) {
+        m_matchWindow = new MatchWindow(m_page, this);
+        connect(m_matchWindow, &MatchWindow::chartChosen, this,
+                [this](qint64 chartId) { openRegisterChart(chartId, 0, false); });
+    }
+    m_matchWindow->setSearch(std::move(search));
+    m_matchWindow->show();
+    m_matchWindow->raise();
+    m_matchWindow->activateWindow();
+    return true;
 }
 
 void ChartWindow::exitProgram()

@@ -18,6 +18,7 @@ class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
 class FocusButton;
+class MatchWindow;
 class RegisterSession;
 class RegisterWindow;
 class ReportLabel;
@@ -96,6 +97,13 @@ public:
     // The register window, once made.
     RegisterWindow *registerWindow() const { return m_registerWindow; }
 
+    // "Поиск совпадений…": the chart as shown compared with every chart of the other kind
+    // in the register, in the search window (made on first use, a new search each time).
+    // Its kind is the case details' (a chart without them counts as post-mortem). False,
+    // after the message, when the register or its charts could not be read.
+    bool findMatches();
+    MatchWindow *matchWindow() const { return m_matchWindow; }
+
     // The chart of the register this window shows, and which version of it.
     struct RegisterChart {
         qint64 id = 0;
@@ -159,5 +167,6 @@ private:
     QString m_designCaption;
     std::unique_ptr<RegisterSession> m_register;
     RegisterWindow *m_registerWindow = nullptr;
+    MatchWindow *m_matchWindow = nullptr;
     std::optional<RegisterChart> m_registerChart;
 };

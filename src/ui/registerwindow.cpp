@@ -1,5 +1,7 @@
 #include "registerwindow.h"
 
+#include <vector>
+
 #include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
@@ -95,10 +97,14 @@ void RegisterWindow::fillExpertFilter()
     // The experts of the charts listed, so that the filter offers only names that find
     // something; the one chosen stays chosen while a chart of theirs is in the list.
     const QString chosen = m_ui->expertFilterBox->currentIndex() > 0 ? m_ui->expertFilterBox->currentText() : QString();
+    const chartregister::ChartList &charts = m_list->charts();
+    std::vector<bool> named(size_t(charts.names().size()));
+    for (qsizetype row = 0; row < charts.size(); ++row)
+        named[charts.expertIndex(row)] = true;
     QStringList experts;
-    for (const ChartSummary &summary : m_list->charts())
-        if (!summary.expert.isEmpty() && !experts.contains(summary.expert))
-            experts.append(summary.expert);
+    for (qsizetype i = 0; i < charts.names().size(); ++i)
+        if (named[size_t(i)] && !charts.names()[i].isEmpty())
+            experts.append(charts.names()[i]);
     experts.sort(Qt::CaseInsensitive);
     const QSignalBlocker blocker(m_ui->expertFilterBox);
     while (m_ui->expertFilterBox->count() > 1)

@@ -620,7 +620,7 @@ private slots:
         const QRegularExpression taken(u16(u"^Принят файл «%1»: посмертная карта по делу «%2», в картотеке карта № \\d+; "
                                            u"номера дела в файле нет, он взят из имени файла\\.\\nИтого: принято 1, не "
                                            u"принято 0\\.\\n$")
-                                           .arg(QRegularExpression::escape(file), caseNumber));
+                                           .arg(QRegularExpression::escape(QDir::toNativeSeparators(file)), caseNumber));
         QVERIFY2(taken.match(run.out).hasMatch(), qPrintable(run.out));
         QCOMPARE(run.err, QString());
 

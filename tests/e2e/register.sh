@@ -1,71 +1,41 @@
 #!/usr/bin/env bash
-# The register as an expert uses it, on a register file the settings name: two charts
-# filed from the case details dialog, a version saved, the page with its footer, the
-# register window, a chart's history and a version opened for viewing; then a second
-# copy of the program (another PC at the same register) saves the chart meanwhile, and
-# the first is asked what to do with its own change. With E2E_KEEP set, the screens are
-# kept as register-*.png.
+# The register as an expert uses it on one PC, on a register file the settings name (in
+# the test's own folder), the Linux program or the Windows one under Wine: two charts
+# filed from the case details dialog, a version saved and its page printed with the
+# footer naming it; the chart found by typing in the register window and opened with
+# Enter, its history, an old version opened for viewing and printed; then a second copy
+# of the program (another expert at the same register) saves the chart meanwhile, and
+# the first is asked what to do with its own change: "Отмена" keeps it on the screen,
+# "Открыть новую версию" shows the other's. The pages are read back with pdftotext. With
+# E2E_KEEP set, the screens are kept as register-*.png (wine-register-*.png under Wine).
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
+[[ $QUARNELIS != *.exe ]] || source "$(dirname "$0")/winesession.sh"
+source "$(dirname "$0")/registersteps.sh"
 
-mkdir -p "$E2E_TMP/xdg/Velkor" "$E2E_TMP/data"
-cat > "$E2E_TMP/xdg/Velkor/Quarnelis.conf" <<CONF
-[General]
-Name1=Смирнова А.В.
-Name2=Орлов Д.К.
-RegisterFile=$E2E_TMP/register.sqlite
-CONF
-export XDG_CONFIG_DIRS="$E2E_TMP/xdg"
-# Nothing of the user's own data folder, whatever the program would keep there.
-export XDG_DATA_HOME="$E2E_TMP/data"
+# The register beside the pages saved as PDF, so that the preview's save dialog lists
+# its files while this copy of the program and the second one use it.
+REGISTER_FILE=$E2E_TMP/register.sqlite
+start_register_session
+register_settings RegisterFile "$(native_path "$REGISTER_FILE")"
+start_copy WINDOW APP_PID
+# The caption as the program starts, the design's (spaces before the name and all).
+START_CAPTION=$(caption)
 
-start_x 1280x800x24
-start_program
-
-CAPTION="ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА"
-keep() {
-    [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/$1"
-}
-# A window of the program with this whole title; sets found.
-found=""
-titled_shown() {
-    found=$(window_titled "$1")
-}
-titled_gone() {
-    ! window_titled "$1" >/dev/null
-}
-# Waits for the window titled $1 to show and take the keyboard; sets found.
-wait_for_window() {
-    wait_until "$PATIENCE" titled_shown "$1" || fail "no window \"$1\""
-    wait_until "$PATIENCE" is_active "$found" || fail "the window \"$1\" did not get the keyboard"
-}
-# Types a text through the clipboard, Ctrl+V: xdotool types a Cyrillic letter that the
-# keyboard map lacks by changing the map, and a key that comes before the program has
-# taken the new map is lost.
-paste_text() {
-    printf '%s' "$1" | xclip -selection clipboard -i
-    wait_until "$PATIENCE" clipboard_holds "$1" || fail "the clipboard did not take '$1'"
-    keys ctrl+v
-}
-clipboard_holds() {
-    [ "$(clipboard_text)" = "$1" ]
-}
 menu_shown() {
     other_window "$WINDOW" >/dev/null
 }
-expect_caption() {
-    wait_until "$PATIENCE" caption_is "$1" || fail "the caption is '$(caption)', not '$1'"
+# The moment a version was saved (UTC in the register) as the program shows it, in the
+# PC's time: "17.12.2026 12:30".
+saved_moment() {
+    date -d "$(in_register "SELECT v.saved_at FROM chart_versions v JOIN charts c ON c.id = v.chart_id
+                            WHERE c.case_number = '$1' AND v.version = $2") UTC" '+%d.%m.%Y %H:%M'
 }
 
 # A post-mortem chart: marked, then "Сохранить в картотеку" asks for its case number.
 activate "$WINDOW"
 keys F1 Tab F11
-keys ctrl+shift+k
-wait_for_window "Сведения о деле для картотеки"
-xdotool type --delay 5 "7/2026"
-return_until titled_gone "Сведения о деле для картотеки" || fail "the case details dialog did not close"
-expect_caption "Дело 7/2026 — $CAPTION"
-echo "ok - a chart filed under the case number typed"
+file_chart "$WINDOW" 7/2026
 wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 
 # An ante-mortem chart, of a missing person, with the numbers printed on the page.
@@ -91,16 +61,17 @@ paste_text "Анна"
 keys Tab*4
 xdotool type --delay 5 "30.06.2025"
 return_until titled_gone "Сведения о деле для картотеки" || fail "the case details dialog did not close"
-expect_caption "Дело 12-345, прижизненная карта — $CAPTION"
+TITLE="Дело 12-345, прижизненная карта"
+expect_caption "$TITLE — $CAPTION"
 echo "ok - an ante-mortem chart filed with the missing person's name"
 
 # A change marks the caption; Ctrl+S saves it as version 2.
 activate "$WINDOW"
 keys F3
-expect_caption "Дело 12-345, прижизненная карта* — $CAPTION"
+expect_caption "$TITLE* — $CAPTION"
 keep register-chart.png
 keys ctrl+s
-expect_caption "Дело 12-345, прижизненная карта — $CAPTION"
+expect_caption "$TITLE — $CAPTION"
 echo "ok - Ctrl+S saved the change as the next version"
 
 # The "Файл" menu with the register's commands (kept as a screen only): a click on its
@@ -115,76 +86,54 @@ if [ -n "${E2E_KEEP:-}" ]; then
 fi
 
 # The page carries the case's numbers and the footer naming the version.
-keys ctrl+p
-wait_until "$PATIENCE" preview_shown || fail "no preview window"
-wait_until "$PATIENCE" is_active "$PREVIEW" || fail "the preview did not get the keyboard"
-window_manager_caught_up
-# The whole page, its footer at the bottom: "Вся страница", the tool bar's first tool.
-xdotool mousemove --window "$PREVIEW" 50 14 click 1
-window_manager_caught_up
-keep register-page.png
-keys Escape
-wait_until "$PATIENCE" is_active "$WINDOW" || fail "the preview did not close"
-echo "ok - the page previewed"
+print_to_pdf "$WINDOW" "$E2E_TMP/version-2.pdf"
+expect_eq "the footer of the page of version 2" "$PAGE_FOOTER" "Дело 12-345, версия 2, сохранена $(saved_moment 12-345 2)"
+pdftotext -layout "$E2E_TMP/version-2.pdf" - | grep -q "Приложение № *3" || fail "the page lacks the appendix number"
+pdftotext -layout "$E2E_TMP/version-2.pdf" - | grep -q "№ *17/2026" || fail "the page lacks the conclusion number"
 
-# The register window lists both charts; the history shows the two versions.
-keys ctrl+k
-wait_for_window "Картотека — ЗУБНАЯ ФОРМУЛА"
+# A new chart in the window; the register window finds the case by the missing person's
+# name typed in lower case and with "е" for "ё", and Enter opens its latest version.
+activate "$WINDOW"
+keys ctrl+n
+expect_caption "$START_CAPTION"
+open_register_window "$WINDOW"
 REGISTER=$found
-window_manager_caught_up
-keep register-window.png
+find_and_open "$REGISTER" "елкина" "$WINDOW" "$TITLE"
+
+# The history shows the two versions; the first opens for viewing only, and its page
+# says which version it is.
+activate "$REGISTER"
 # "История…", from the search field along the tab order.
 keys Tab*7 space
-wait_for_window "История: Дело 12-345, прижизненная карта"
+wait_for_window "История: $TITLE"
 window_manager_caught_up
 keep register-history.png
 # The latest is selected; Up chooses the first, which opens for viewing.
 keys Up
-return_until titled_gone "История: Дело 12-345, прижизненная карта" || fail "the history did not close"
-expect_caption "Дело 12-345, прижизненная карта, версия 1 (только просмотр) — $CAPTION"
+return_until titled_gone "История: $TITLE" || fail "the history did not close"
+expect_caption "$TITLE, версия 1 (только просмотр) — $CAPTION"
 keep register-version.png
 echo "ok - version 1 opened for viewing"
+print_to_pdf "$WINDOW" "$E2E_TMP/version-1.pdf" "$REGISTER"
+expect_eq "the footer of the page of version 1" "$PAGE_FOOTER" "Дело 12-345, версия 1, сохранена $(saved_moment 12-345 1)"
+pdftotext -layout "$E2E_TMP/version-1.pdf" - | grep -q "Приложение № *3" || fail "the old version's page lacks the appendix number"
 
 # Enter in the register window's search field opens the latest version again, to work on.
 activate "$REGISTER"
 keys shift+Tab*7 Return
-expect_caption "Дело 12-345, прижизненная карта — $CAPTION"
+expect_caption "$TITLE — $CAPTION"
 echo "ok - the latest version opened from the register window"
 
 # Another PC at the same register saves the chart meanwhile.
-"$QUARNELIS" >"$E2E_TMP/second.log" 2>&1 &
-SECOND_PID=$!
-second_shown() {
-    local w
-    for w in $(program_windows); do
-        [ "$w" != "$WINDOW" ] && [ "$w" != "$REGISTER" ] && [[ "$(xdotool getwindowname "$w")" == *"$CAPTION" ]] &&
-            { SECOND=$w; return 0; }
-    done
-    return 1
-}
-wait_until "$PATIENCE" second_shown || fail "the second program's window did not appear"
-activate "$SECOND"
-keys ctrl+k
-second_register() {
-    local w
-    for w in $(program_windows); do
-        [ "$w" != "$REGISTER" ] && [ "$(xdotool getwindowname "$w")" = "Картотека — ЗУБНАЯ ФОРМУЛА" ] &&
-            is_active "$w" && return 0
-    done
-    return 1
-}
-wait_until "$PATIENCE" second_register || fail "the second program's register window did not open"
-keys Return
-second_caption_is() {
-    [ "$(xdotool getwindowname "$SECOND")" = "$1" ]
-}
-wait_until "$PATIENCE" second_caption_is "Дело 12-345, прижизненная карта — $CAPTION" ||
-    fail "the second program did not open the chart: '$(xdotool getwindowname "$SECOND")'"
+start_copy SECOND SECOND_PID
+REGISTERS=("$REGISTER")
+open_register_window "$SECOND"
+find_and_open "$found" "12-345" "$SECOND" "$TITLE"
 activate "$SECOND"
 keys F9
-wait_until "$PATIENCE" second_caption_is "Дело 12-345, прижизненная карта* — $CAPTION" || fail "the second program took no mark"
+expect_caption "$SECOND" "$TITLE* — $CAPTION"
 keys ctrl+s
-wait_until "$PATIENCE" second_caption_is "Дело 12-345, прижизненная карта — $CAPTION" || fail "the second program did not save"
+expect_caption "$SECOND" "$TITLE — $CAPTION"
 keys alt+x
 second_ended() {
     ! kill -0 "$SECOND_PID" 2>/dev/null
@@ -192,27 +141,42 @@ second_ended() {
 wait_until "$PATIENCE" second_ended || fail "the second program did not end"
 echo "ok - another program saved version 3 meanwhile"
 
-# The first program's change now meets the newer version: the question names who saved it.
+# The first program's change now meets the newer version: the question names who saved
+# it and when.
 activate "$WINDOW"
 keys F8
-expect_caption "Дело 12-345, прижизненная карта* — $CAPTION"
+expect_caption "$TITLE* — $CAPTION"
 keys ctrl+s
-wait_for_window "ЗУБНАЯ ФОРМУЛА"
-QUESTION=$found
-window_manager_caught_up
+read_message
 keep register-lost-update.png
+saver=$(in_register "SELECT saved_by FROM chart_versions WHERE version = 3")
+on_wine || expect_eq "who saved version 3, on one PC the PC's user" "$saver" "$(id -un)"
+moment=$(saved_moment 12-345 3)
+message_says "Карта «$TITLE» не сохранена: пока она была открыта здесь (версия 2), пользователь «$saver» сохранил ${moment% *} в ${moment#* } её версию 3."
 keys Escape
-wait_until "$PATIENCE" titled_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
-expect_caption "Дело 12-345, прижизненная карта* — $CAPTION"
-echo "ok - the lost update asked about ($QUESTION), and Отмена kept the change on the screen"
+wait_until "$PATIENCE" not_viewable "$found" || fail "the question did not close"
+expect_caption "$TITLE* — $CAPTION"
+echo "ok - the lost update asked about, naming $saver and $moment, and Отмена kept the change on the screen"
+
+# Asked again, "Открыть новую версию" (the default) shows the other's version 3, without
+# the change made here; nothing more is saved.
+activate "$WINDOW"
+keys ctrl+s
+read_message
+keys Return
+wait_until "$PATIENCE" not_viewable "$found" || fail "the question did not close"
+expect_caption "$TITLE — $CAPTION"
+print_to_pdf "$WINDOW" "$E2E_TMP/version-3.pdf" "$REGISTER"
+expect_eq "the footer of the page after Открыть новую версию" "$PAGE_FOOTER" "Дело 12-345, версия 3, сохранена $moment"
+echo "ok - Открыть новую версию showed version 3, no change on it"
 
 # What the register file holds: every version, and the details as they were typed.
-in_register() {
-    sqlite3 -separator '|' "$E2E_TMP/register.sqlite" "$1" || fail "the register file cannot be read"
-}
 expect_eq "versions in the register" "$(in_register "SELECT count(*) FROM chart_versions")" "4"
 expect_eq "the ante-mortem chart's details" \
     "$(in_register "SELECT c.kind, c.case_number, v.appendix_number, v.conclusion_number, v.surname, v.given_name,
                            v.missing_on FROM charts c JOIN chart_versions v ON v.chart_id = c.id
                     WHERE c.case_number = '12-345' AND v.version = 3")" \
     "antemortem|12-345|3|17/2026|Ёлкина|Анна|2025-06-30"
+activate "$WINDOW"
+keys alt+x
+expect_exit_zero

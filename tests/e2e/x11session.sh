@@ -366,7 +366,10 @@ start_wine() {
     trap wine_cleanup EXIT
 }
 wine_cleanup() {
+    # -k only asks; -w waits until the server and its processes are gone, so that none
+    # of them still writes into the prefix while it is removed.
     wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     stop_print_queue
     e2e_cleanup
 }

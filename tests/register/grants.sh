@@ -2,7 +2,7 @@
 # The rights the administrator's script gives an expert, tried as the expert with psql
 # over the cluster's TLS: a chart and its first version may be added; no version can be
 # changed, removed or skipped, nor its author or time given, no chart changed or removed,
-# no table emptied. A login without the role reads nothing.
+# no table emptied, no chart's line in the list written. A login without the role reads nothing.
 #   grants.sh DIR     (the cluster pg-cluster.sh started in DIR)
 set -u
 dir=$1
@@ -52,7 +52,21 @@ allowed "adding its first version" \
 by=$(as_login expert1 -c "SELECT saved_by FROM chart_versions WHERE chart_id = $id")
 [ "$by" = expert1 ] || { echo "grants: the version says it was saved by '$by', not expert1" >&2; failures=$((failures + 1)); }
 
+# The list's line of the chart, written with the owner's rights for an expert who may
+# not change charts.
+sep=$(printf '\037')
+summary=$(as_login expert1 -c "SELECT summary FROM charts WHERE id = $id")
+case $summary in
+    "$id${sep}0${sep}$case_number${sep}1${sep}expert1${sep}"*) ;;
+    *) echo "grants: the chart's line in the list is '$summary'" >&2; failures=$((failures + 1)) ;;
+esac
+
 denied="permission denied"
+refused "writing a chart's line in the list" "$denied" expert1 "UPDATE charts SET summary = 'x' WHERE id = $id"
+refused "giving a new chart its line in the list" "$denied" expert1 \
+    "INSERT INTO charts (kind, case_number, summary) VALUES ('postmortem', 'x-$case_number', 'x')"
+refused "a version whose text holds the list's separator" "U+001F" expert1 \
+    "INSERT INTO chart_versions (chart_id, version, os_user, teeth, expert) VALUES ($id, 2, 'test', '', 'a' || chr(31) || 'b')"
 refused "changing a version" "$denied" expert1 "UPDATE chart_versions SET age = '1' WHERE chart_id = $id"
 refused "removing a version" "$denied" expert1 "DELETE FROM chart_versions WHERE chart_id = $id"
 refused "giving who saved a version" "$denied" expert1 \

@@ -211,6 +211,59 @@ private slots:
         QCOMPARE(summary.savedAt, second.saved.savedAt);
     }
 
+    void latestChartsOfAKind_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        forBothEngines("two kinds, one chart of two versions", [](QTestData &) {});
+    }
+
+    // What a search reads: every chart of one kind, in its latest version only, by id,
+    // each as loadChart() gives it.
+    void latestChartsOfAKind()
+    {
+        QFETCH(Engine, engine);
+        Place place = this->place(engine);
+        QVERIFY2(place.whyNot.isEmpty(), qPrintable(place.whyNot));
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        chart::ChartRecord firstPerson = recordAtLimits();
+        chart::ChartRecord remains = smallRecord(QStringLiteral("2"));
+        chart::ChartRecord secondPerson = smallRecord(QStringLiteral("3"));
+        secondPerson.details.kind = chart::ChartKind::AnteMortem;
+        secondPerson.details.surname = u16(u"Петров");
+        const SaveResult first = reg.saveNewChart(firstPerson);
+        QVERIFY2(first.ok(), qPrintable(first.message));
+        const SaveResult remainsSaved = reg.saveNewChart(remains);
+        QVERIFY2(remainsSaved.ok(), qPrintable(remainsSaved.message));
+        const SaveResult second = reg.saveNewChart(secondPerson);
+        QVERIFY2(second.ok(), qPrintable(second.message));
+        chart::ChartRecord firstChanged = firstPerson;
+        firstChanged.cells[chart::cellIndex(3, chart::StatusRow)] = u16(u"Кж");
+        const SaveResult newer = reg.saveVersion(first.chartId, 1, firstChanged);
+        QVERIFY2(newer.ok(), qPrintable(newer.message));
+
+        QList<LoadResult> read;
+        const Result done = reg.readLatestCharts(chart::ChartKind::AnteMortem, [&read](const LoadResult &chart) { read.append(chart); });
+        QVERIFY2(done.ok(), qPrintable(done.message));
+        QCOMPARE(read.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const LoadResult loaded = reg.loadChart(i == 0 ? first.chartId : second.chartId);
+            QVERIFY2(loaded.ok(), qPrintable(loaded.message));
+            QCOMPARE(read[i].chartId, loaded.chartId);
+            QCOMPARE(read[i].version, loaded.version);
+            QVERIFY(read[i].record == loaded.record);
+        }
+        QVERIFY(read[0].record == firstChanged);
+        QCOMPARE(read[0].version.version, 2);
+        QVERIFY(read[1].record == secondPerson);
+
+        QList<qint64> postMortem;
+        QVERIFY(reg.readLatestCharts(chart::ChartKind::PostMortem, [&postMortem](const LoadResult &chart) {
+                       postMortem.append(chart.chartId);
+                   }).ok());
+        QCOMPARE(postMortem, (QList<qint64>{remainsSaved.chartId}));
+    }
+
     void storedForm_data()
     {
         QTest::addColumn<Engine>("engine");
@@ -650,6 +703,18 @@ private slots:
                  qPrintable(loaded.message));
         QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
         QVERIFY(loaded.record == chart::ChartRecord());
+
+        // A search that reads every chart of the kind stops at it and names it.
+        if (column != u"kind") {
+            int taken = 0;
+            const Result read = reg.readLatestCharts(chart::ChartKind::PostMortem, [&taken](const LoadResult &) { ++taken; });
+            QCOMPARE(read.error, Error::BadRecord);
+            QVERIFY2(read.message.startsWith(u16(u"Карты из картотеки не прочитаны: запись карты № %1 в картотеке повреждена: ")
+                                                 .arg(id.toLongLong())),
+                     qPrintable(read.message));
+            QVERIFY2(read.message.contains(reason), qPrintable(read.message));
+            QCOMPARE(taken, 0);
+        }
     }
 
     void refusedRecords_data()
@@ -673,6 +738,16 @@ private slots:
         record = smallRecord(QStringLiteral("1"));
         record.expert = QString(chart::MaxFieldLength + 1, u'э');
         QTest::newRow("an expert too long") << record << u16(u"«эксперт» длиннее 32767");
+        // U+001F separates the fields of the list's line of a chart.
+        record = smallRecord(QStringLiteral("1"));
+        record.expert = u16(u"Иванов\x1fИ.И.");
+        QTest::newRow("the list's separator in the expert") << record << u16(u"в поле «эксперт» есть перевод строки или другой управляющий знак");
+        record = smallRecord(u16(u"12\x1f" u"345"));
+        QTest::newRow("the list's separator in the case number") << record << u16(u"управляющий знак");
+        record = smallRecord(QStringLiteral("1"));
+        record.details.kind = chart::ChartKind::AnteMortem;
+        record.details.patronymic = u16(u"Петровна\x1f");
+        QTest::newRow("the list's separator in a name") << record << u16(u"управляющий знак");
     }
 
     // A chart that could not be read back is never saved.
@@ -688,6 +763,117 @@ private slots:
         QVERIFY2(refused.message.startsWith(u16(u"Карта не сохранена в картотеку: ")), qPrintable(refused.message));
         QVERIFY2(refused.message.contains(reason), qPrintable(refused.message));
         QCOMPARE(place.raw->value(QStringLiteral("SELECT count(*) FROM charts")).toInt(), 0);
+    }
+
+    void listLines_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<chart::ChartRecord>("record");
+        QTest::addColumn<QString>("personName");
+        QTest::addColumn<QDate>("date");
+        const auto anteMortem = [](const QString &caseNumber) {
+            chart::ChartRecord record = smallRecord(caseNumber);
+            record.details.kind = chart::ChartKind::AnteMortem;
+            record.details.examinedOn = {};
+            return record;
+        };
+        forBothEngines("a surname with ё, no given name", [&](QTestData &row) {
+            chart::ChartRecord record = anteMortem(u16(u"АМ-1"));
+            record.details.surname = u16(u"Семёнова");
+            record.details.patronymic = u16(u"  Петровна ");
+            record.details.missingOn = QDate(2020, 5, 4);
+            row << record << u16(u"Семёнова Петровна") << QDate(2020, 5, 4);
+        });
+        forBothEngines("nobody named, no date", [&](QTestData &row) {
+            chart::ChartRecord record = anteMortem(QStringLiteral("2"));
+            record.details.surname = QStringLiteral(" ");
+            record.expert = QString();
+            row << record << QString() << QDate();
+        });
+        forBothEngines("a case number of the signs people separate with", [](QTestData &row) {
+            chart::ChartRecord record = smallRecord(u16(u"12|3;4,5 «ё»"));
+            record.expert = u16(u"Ёлкин Ё. Ё.");
+            row << record << QString() << QDate(2026, 12, 17);
+        });
+    }
+
+    // The list's line of a chart, which the register writes of every version added,
+    // brings back each field the list shows, empty ones too.
+    void listLines()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(chart::ChartRecord, record);
+        QFETCH(QString, personName);
+        QFETCH(QDate, date);
+        Place place = this->place(engine);
+        QVERIFY2(place.whyNot.isEmpty(), qPrintable(place.whyNot));
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        const SaveResult other = reg.saveNewChart(smallRecord(QStringLiteral("another")));
+        QVERIFY2(other.ok(), qPrintable(other.message));
+        const SaveResult saved = reg.saveNewChart(record);
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        const ListResult list = reg.listCharts();
+        QVERIFY2(list.ok(), qPrintable(list.message));
+        QCOMPARE(list.charts.size(), 2);
+        const ChartSummary summary = list.charts.at(1);
+        QCOMPARE(summary.id, saved.chartId);
+        QCOMPARE(summary.kind, record.details.kind);
+        QCOMPARE(summary.caseNumber, record.details.caseNumber);
+        QCOMPARE(summary.personName, personName);
+        QCOMPARE(summary.date, date);
+        QCOMPARE(summary.expert, record.expert);
+        QCOMPARE(summary.latestVersion, 1);
+        QCOMPARE(summary.savedBy, place.firstUser);
+        QCOMPARE(summary.savedAt, saved.saved.savedAt);
+        QCOMPARE(list.charts.first().caseNumber, QStringLiteral("another"));
+    }
+
+    void separatorRefused_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("column");
+        for (const char *column : {"case_number", "surname", "given_name", "patronymic", "expert", "saved_by"})
+            forBothEngines(column, [&](QTestData &row) { row << QString::fromLatin1(column); });
+    }
+
+    // A version written with the database's own tools is refused by the database when a
+    // text of it would shift the fields of the list's line.
+    void separatorRefused()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, column);
+        Place place = this->place(engine);
+        QVERIFY2(place.whyNot.isEmpty(), qPrintable(place.whyNot));
+        {
+            ChartRegister made;
+            QVERIFY(made.open(place.first).ok());
+        }
+        RawDatabase &raw = *place.raw;
+        const QString text = u16(u"а\x1fб");
+        const QVariant id = raw.value(QStringLiteral("INSERT INTO charts (kind, case_number) VALUES ('antemortem', ?) RETURNING id"),
+                                      {column == u"case_number" ? text : QStringLiteral("1")});
+        QVERIFY2(id.isValid(), qPrintable(raw.lastError()));
+        QStringList columns{QStringLiteral("chart_id"), QStringLiteral("version"), QStringLiteral("os_user"),
+                            QStringLiteral("saved_by"), QStringLiteral("teeth")};
+        QVariantList values{id, 1, QStringLiteral("someone"), QStringLiteral("someone"),
+                            QStringList(32, QStringLiteral(",,")).join(u';')};
+        if (const qsizetype at = columns.indexOf(column); at >= 0)
+            values[at] = text;
+        else if (column != u"case_number") {
+            columns.append(column);
+            values.append(text);
+        }
+        QVERIFY(!raw.exec(QStringLiteral("INSERT INTO chart_versions (%1) VALUES (%2)")
+                              .arg(columns.join(u", "), QStringList(columns.size(), QStringLiteral("?")).join(u", ")),
+                          values));
+        QVERIFY2(raw.lastError().contains(QStringLiteral("U+001F")), qPrintable(raw.lastError()));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM chart_versions")).toInt(), 0);
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        const ListResult list = reg.listCharts();
+        QVERIFY2(list.ok(), qPrintable(list.message));
+        QCOMPARE(list.charts.size(), 0);
     }
 
     void caseStaysTheChartsOwn_data()

@@ -469,13 +469,14 @@ private slots:
         QTest::newRow("file") << "fileMenu" << u16(u"&Файл")
                               << QStringList{"actionNewChart", "actionOpenChart", "actionSaveChart",
                                              "actionSaveChartAs", "actionCaseDetails", "", "actionRegister",
-                                             "actionSaveToRegister", "", "actionPrint", "actionExit"}
+                                             "actionSaveToRegister", "actionFindMatches", "", "actionPrint", "actionExit"}
                               << QStringList{u16(u"&Новая карта"), u16(u"&Открыть карту…"), u16(u"&Сохранить карту"),
                                              u16(u"Сохранить карту &как…"), u16(u"Св&едения о деле…"), "",
-                                             u16(u"Карто&тека…"), u16(u"Сохранить в к&артотеку"), "",
+                                             u16(u"Карто&тека…"), u16(u"Сохранить в к&артотеку"),
+                                             u16(u"По&иск совпадений…"), "",
                                              u16(u"&Печать…"), u16(u"&Выход")}
                               << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+I", "", "Ctrl+K",
-                                             "Ctrl+Shift+K", "", "Ctrl+P", "Alt+X"};
+                                             "Ctrl+Shift+K", "Ctrl+F", "", "Ctrl+P", "Alt+X"};
         QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
