@@ -27,12 +27,14 @@ inline QString screenshotDir()
 // Activates a shown window and waits until it is active. Under Wine the suite's programs
 // share one display and take the activation from each other, and a busy machine answers
 // slowly, so the window asks again each second for half a minute. False when it never
-// became active.
+// became active. The application's active window is what is waited for: a window with
+// a parent counts as active to Qt's own wait while its parent has the keyboard, and the
+// parent's shortcuts would take the keys typed next.
 inline bool activate(QWidget *window)
 {
     for (int attempt = 0; attempt < 30; ++attempt) {
         window->activateWindow();
-        if (QTest::qWaitForWindowActive(window, 1000))
+        if (QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); }, 1000))
             return true;
     }
     return false;
