@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +16,13 @@ class QPainter;
 namespace printout {
 
 constexpr double MmPerDesignPixel = 25.4 / 96.0;
+
+// Letter in millimetres, the paper the form is laid out on unless the printer set-up
+// chooses another.
+inline QSizeF letterPaperMm()
+{
+    return QPageSize::size(QPageSize::Letter, QPageSize::Millimeter);
+}
 
 // The form's margin on every side: nothing of it stands closer to the paper's edge.
 constexpr double DesignMarginMm = 10;

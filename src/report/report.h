@@ -21,7 +21,7 @@ namespace printout {
 
 // The page settings of a report: paper in millimetres, orientation and margins.
 struct PageSettings {
-    QSizeF paper{215.9, 279.4}; // Letter
+    QSizeF paper = letterPaperMm();
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{DesignMarginMm, DesignMarginMm, DesignMarginMm, DesignMarginMm}; // millimetres
 

@@ -48,7 +48,7 @@ public:
     {
         m_page = page;
         m_dotsPerMm = dotsPerMm;
-        const QSizeF paper = page ? page->paper : QSizeF(215.9, 279.4);
+        const QSizeF paper = page ? page->paper : printout::letterPaperMm();
         setFixedSize(qCeil(paper.width() * dotsPerMm) + 2 * PageGap, qCeil(paper.height() * dotsPerMm) + 2 * PageGap);
         update();
     }

@@ -19,8 +19,10 @@ using printout::PreparedPage;
 
 constexpr double Margin = printout::DesignMarginMm;
 constexpr double Left = Margin;
-constexpr double Right = PaperWidthMm - Margin;
-constexpr double Bottom = PaperHeightMm - Margin;
+// Letter, as the form, with its margins; a comparison too long for one page goes on.
+const QSizeF Paper = printout::letterPaperMm();
+const double Right = Paper.width() - Margin;
+const double Bottom = Paper.height() - Margin;
 constexpr double CellPadding = 1.0;
 
 // The family the form's own texts use, with its stand-ins where it is not installed.
@@ -86,7 +88,7 @@ public:
     void newPage()
     {
         PreparedPage page;
-        page.paper = QSizeF(PaperWidthMm, PaperHeightMm);
+        page.paper = Paper;
         m_pages.append(page);
         m_y = Margin;
     }

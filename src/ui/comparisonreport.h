@@ -29,9 +29,6 @@ struct ReportData {
     QDateTime madeAt; // local time
 };
 
-// Letter, as the form, with its margins; a comparison too long for one page goes on.
-constexpr double PaperWidthMm = 215.9;
-constexpr double PaperHeightMm = 279.4;
 
 QList<printout::PreparedPage> reportPages(const ReportData &data);
 
