@@ -19,7 +19,6 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
-#include <pwd.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -51,17 +50,7 @@ QString defaultLogin()
 {
     if (const QString user = qEnvironmentVariable("PGUSER"); !user.isEmpty())
         return user;
-#ifdef Q_OS_WIN
-    wchar_t name[256 + 1];
-    DWORD size = DWORD(std::size(name));
-    if (GetUserNameW(name, &size) && size > 1)
-        return QString::fromWCharArray(name, int(size) - 1);
-    return qEnvironmentVariable("USERNAME");
-#else
-    if (const passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return qEnvironmentVariable("USER");
-#endif
+    return chartregister::osUserName();
 }
 
 // «server:5432/quarnelis» as the prompt names the server.

@@ -130,21 +130,6 @@ Failure failure(Error error, const QString &reason)
     return {error, reason, false};
 }
 
-QString osUserName()
-{
-#ifdef Q_OS_WIN
-    wchar_t name[256 + 1];
-    DWORD size = DWORD(std::size(name));
-    if (GetUserNameW(name, &size) && size > 1)
-        return QString::fromWCharArray(name, int(size) - 1);
-    return qEnvironmentVariable("USERNAME");
-#else
-    if (const passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
-        return QString::fromLocal8Bit(entry->pw_name);
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? QString::number(::geteuid()) : user;
-#endif
-}
 
 QString quotedForConnectString(const QString &value)
 {
@@ -232,6 +217,22 @@ private:
 };
 
 } // namespace
+
+QString osUserName()
+{
+#ifdef Q_OS_WIN
+    wchar_t name[256 + 1];
+    DWORD size = DWORD(std::size(name));
+    if (GetUserNameW(name, &size) && size > 1)
+        return QString::fromWCharArray(name, int(size) - 1);
+    return qEnvironmentVariable("USERNAME");
+#else
+    if (const passwd *entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? QString::number(::geteuid()) : user;
+#endif
+}
 
 QString defaultRegisterFile()
 {

@@ -48,6 +48,10 @@ struct Connection {
 // (QStandardPaths::AppDataLocation).
 QString defaultRegisterFile();
 
+// The operating system's name of the user running the program: kept with each version
+// saved, and the server's login when none is given, as PostgreSQL's own tools take it.
+QString osUserName();
+
 enum class Error {
     None,
     NotOpen,        // no register was opened
