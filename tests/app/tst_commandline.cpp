@@ -936,6 +936,58 @@ private slots:
         expected.details.caseNumber = caseNumber;
         QCOMPARE(chart::readChartFile(QStringLiteral("%1/%2.zfchart").arg(out, caseNumber)).record, expected);
     }
+
+    // --compare on the bureau's server. Other runs leave their charts in the cluster, so
+    // the weights, the score and the place are the population's: the line of this run's
+    // record is found by its case number, with the counts and the age check its teeth and
+    // dates give whatever else is there.
+    void compareOnServer()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
+            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+        QString whyNot;
+        const QMap<QString, QString> cluster = clusterValues(&whyNot);
+        QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString caseNumber = QStringLiteral("pg-АМ-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        chart::ChartRecord record = personChart(caseNumber, {u16(u"Петров"), u16(u"Пётр")},
+                                                {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}});
+        record.details.birthDate = QDate(1980, 5, 1);
+        record.details.missingOn = QDate(2020, 1, 1);
+        const QDateTime savedAt(QDate(2026, 6, 2), QTime(9, 0), Qt::UTC);
+        const QString recordFile = dir.filePath(QStringLiteral("record.zfchart"));
+        const QString remainsFile = dir.filePath(QStringLiteral("remains.zfchart"));
+        QVERIFY(put(recordFile, chart::chartFileBytes(record, savedAt)));
+        QVERIFY(put(remainsFile,
+                    chart::chartFileBytes(remainsChart(QStringLiteral("ПМ-7"), {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}},
+                                                       QDate(2026, 6, 1)),
+                                          savedAt)));
+        const QString address = QStringLiteral("postgresql://expert1@localhost:%1/%2?sslrootcert=%3")
+                                    .arg(cluster.value(QStringLiteral("PGPORT")), cluster.value(QStringLiteral("PGDATABASE")),
+                                         cluster.value(QStringLiteral("QUARNELIS_PG_CA")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PGUSER"));
+        environment.insert(QStringLiteral("PGPASSWORD"), cluster.value(QStringLiteral("QUARNELIS_PG_EXPERT1_PASSWORD")));
+
+        Run run = runWithoutDisplay({QStringLiteral("--import"), recordFile, QStringLiteral("--register"), address},
+                                    environment);
+        QVERIFY(run.ended);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        run = runWithoutDisplay({QStringLiteral("--compare"), remainsFile, QStringLiteral("--register"), address},
+                                environment);
+        QVERIFY(run.ended);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(u16(u"Место\tНомер дела\tЛицо\t= совпадает\t~ объяснимо\t\u00d7 несовместимо\t? "
+                                        u"нет данных\tБалл\tВозраст\n")),
+                 qPrintable(run.out));
+        const QRegularExpression line(u16(u"^\\d+\t%1\tПетров Пётр\t3\t0\t0\t29\t\\d+\\.\\d\\d\tсходится$")
+                                          .arg(QRegularExpression::escape(caseNumber)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(run.out).hasMatch(), qPrintable(run.out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
