@@ -46,7 +46,8 @@ const ValueOptionText ExportOption{QStringLiteral("export"), QStringLiteral("п�
 const ValueOptionText CaseOption{QStringLiteral("case"), QStringLiteral("номер"),
                                  QStringLiteral("С --export: только карты по этому делу.")};
 const ValueOptionText ChartVersionOption{QStringLiteral("chart-version"), QStringLiteral("версия"),
-                                         QStringLiteral("С --case: эту версию карты, а не последнюю.")};
+                                         QStringLiteral("С --export и --case или с --compare и номером дела: эту "
+                                                        "версию карты, а не последнюю.")};
 const ValueOptionText CompareOption{QStringLiteral("compare"), QStringLiteral("карта-или-дело"),
                                     QStringLiteral("Сравнить карту из файла или карту дела из картотеки со всеми "
                                                    "картами другого вида в картотеке, вывести кандидатов и выйти.")};
