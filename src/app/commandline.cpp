@@ -46,12 +46,24 @@ const ValueOptionText ExportOption{QStringLiteral("export"), QStringLiteral("п�
 const ValueOptionText CaseOption{QStringLiteral("case"), QStringLiteral("номер"),
                                  QStringLiteral("С --export: только карты по этому делу.")};
 const ValueOptionText ChartVersionOption{QStringLiteral("chart-version"), QStringLiteral("версия"),
-                                         QStringLiteral("С --case: эту версию карты, а не последнюю.")};
+                                         QStringLiteral("С --export и --case или с --compare и номером дела: эту "
+                                                        "версию карты, а не последнюю.")};
+const ValueOptionText CompareOption{QStringLiteral("compare"), QStringLiteral("карта-или-дело"),
+                                    QStringLiteral("Сравнить карту из файла или карту дела из картотеки со всеми "
+                                                   "картами другого вида в картотеке, вывести кандидатов и выйти.")};
+const ValueOptionText MismatchesOption{QStringLiteral("mismatches"), QStringLiteral("число"),
+                                       QStringLiteral("С --compare: допустимо несовместимых зубов (без него 0).")};
 const ValueOptionText RegisterOption{QStringLiteral("register"), QStringLiteral("картотека"),
-                                     QStringLiteral("С --import или --export: эта картотека, а не указанная "
-                                                    "в настройках.")};
-const ValueOptionText *const ValueOptions[] = {&ImportOption, &ExportOption, &CaseOption, &ChartVersionOption,
-                                               &RegisterOption};
+                                     QStringLiteral("С --import, --export или --compare: эта картотека, а не "
+                                                    "указанная в настройках.")};
+const ValueOptionText *const ValueOptions[] = {&ImportOption, &ExportOption,     &CaseOption,    &ChartVersionOption,
+                                               &CompareOption, &MismatchesOption, &RegisterOption};
+// The register's one option without a value.
+const OptionText AllOption{{QStringLiteral("all")},
+                           QStringLiteral("С --compare: вывести и исключённых кандидатов, после остальных.")};
+
+// The most mismatches --mismatches allows: every tooth.
+constexpr int MaxAllowedMismatches = chart::ToothCount;
 
 QString fileArgumentName()
 {
@@ -102,7 +114,7 @@ QString firstUnknownOption(const QStringList &arguments)
                 ++i;
             continue;
         }
-        if (!HelpOption.names.contains(name) && !VersionOption.names.contains(name))
+        if (!HelpOption.names.contains(name) && !VersionOption.names.contains(name) && !AllOption.names.contains(name))
             return argument;
     }
     return {};
@@ -131,10 +143,29 @@ bool namesRegisterOption(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--"))
             break;
-        if (looksLikeOption(arguments[i]) && valueOptionNamed(optionName(arguments[i])))
+        if (looksLikeOption(arguments[i])
+            && (valueOptionNamed(optionName(arguments[i])) || AllOption.names.contains(optionName(arguments[i]))))
             return true;
     }
     return false;
+}
+
+// "--all=yes", which the parser refuses in words of its own, in English.
+QString firstFlagWithValue(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!looksLikeOption(argument))
+            continue;
+        const QString name = optionName(argument);
+        if (valueOptionNamed(name) && !argument.contains(QLatin1Char('=')))
+            ++i;
+        else if (AllOption.names.contains(name) && argument.contains(QLatin1Char('=')))
+            return argument;
+    }
+    return {};
 }
 
 QString spelledOption(const ValueOptionText &option)
@@ -149,21 +180,31 @@ QString registerOptionsProblem(const QCommandLineParser &parser, const CommandLi
     for (const ValueOptionText *option : ValueOptions)
         if (parser.values(option->name).size() > 1)
             return QStringLiteral("Параметр %1 указан дважды.").arg(spelledOption(*option));
+    QStringList commands;
+    for (const ValueOptionText *command : {&ImportOption, &ExportOption, &CompareOption})
+        if (given(*command))
+            commands.append(spelledOption(*command));
+    if (commands.size() > 1)
+        return QStringLiteral("Параметры %1 и %2 вместе не указываются.").arg(commands[0], commands[1]);
     const bool import = given(ImportOption);
     const bool exporting = given(ExportOption);
-    if (import && exporting)
-        return QStringLiteral("Параметры --import и --export вместе не указываются.");
-    if (!import && !exporting)
-        return QStringLiteral("Параметр %1 указывается только вместе с --import или --export.")
-            .arg(spelledOption(given(RegisterOption) ? RegisterOption : given(CaseOption) ? CaseOption : ChartVersionOption));
-    if (import && (given(CaseOption) || given(ChartVersionOption)))
-        return QStringLiteral("Параметр %1 указывается только вместе с --export.")
-            .arg(spelledOption(given(CaseOption) ? CaseOption : ChartVersionOption));
-    if (given(ChartVersionOption) && !given(CaseOption))
-        return QStringLiteral("Параметр --chart-version указывается только вместе с --case.");
-    if (line.path.isEmpty())
-        return import ? QStringLiteral("После --import не указан файл карты или папка.")
-                      : QStringLiteral("После --export не указана папка.");
+    const bool comparing = given(CompareOption);
+    const QString onlyWith = QStringLiteral("Параметр %1 указывается только вместе с %2.");
+    if (given(RegisterOption) && commands.isEmpty())
+        return onlyWith.arg(spelledOption(RegisterOption), QStringLiteral("--import, --export или --compare"));
+    if (given(CaseOption) && !exporting)
+        return onlyWith.arg(spelledOption(CaseOption), spelledOption(ExportOption));
+    if (given(ChartVersionOption) && !exporting && !comparing)
+        return onlyWith.arg(spelledOption(ChartVersionOption), QStringLiteral("--export или --compare"));
+    if (given(ChartVersionOption) && exporting && !given(CaseOption))
+        return onlyWith.arg(spelledOption(ChartVersionOption), spelledOption(CaseOption));
+    if (!comparing && (given(MismatchesOption) || parser.isSet(AllOption.names[0])))
+        return onlyWith.arg(given(MismatchesOption) ? spelledOption(MismatchesOption) : spelledOut(AllOption.names),
+                            spelledOption(CompareOption));
+    if (line.path.trimmed().isEmpty())
+        return import      ? QStringLiteral("После --import не указан файл карты или папка.")
+               : exporting ? QStringLiteral("После --export не указана папка.")
+                           : QStringLiteral("После --compare не указан файл карты или номер дела.");
     if (line.caseNumber && line.caseNumber->trimmed().isEmpty())
         return QStringLiteral("После --case не указан номер дела.");
     return {};
@@ -182,7 +223,7 @@ bool namesOption(const QStringList &arguments, const QStringList &names)
     return false;
 }
 
-// The line of --import or --export, or its refusal, which carries nothing but the reason.
+// The line of --import, --export or --compare, or its refusal, which carries nothing but the reason.
 CommandLine registerCommand(const QCommandLineParser &parser, const QStringList &chartFiles)
 {
     const auto refused = [](const QString &error) {
@@ -193,7 +234,8 @@ CommandLine registerCommand(const QCommandLineParser &parser, const QStringList 
     };
     CommandLine line;
     const bool import = parser.isSet(ImportOption.name);
-    line.path = parser.value(import ? ImportOption.name : ExportOption.name);
+    const bool comparing = parser.isSet(CompareOption.name);
+    line.path = parser.value(import ? ImportOption.name : comparing ? CompareOption.name : ExportOption.name);
     if (parser.isSet(CaseOption.name))
         line.caseNumber = parser.value(CaseOption.name);
     if (QString problem = registerOptionsProblem(parser, line); !problem.isEmpty())
@@ -205,6 +247,17 @@ CommandLine registerCommand(const QCommandLineParser &parser, const QStringList 
         if (!ok || line.chartVersion < 1 || text.trimmed() != text || text.startsWith(u'+'))
             return refused(QStringLiteral("Версия карты %1 не целое число больше нуля.").arg(files::quotedText(text)));
     }
+    if (parser.isSet(MismatchesOption.name)) {
+        const QString text = parser.value(MismatchesOption.name);
+        bool ok = false;
+        line.compareSettings.allowedMismatches = text.toInt(&ok);
+        if (!ok || line.compareSettings.allowedMismatches < 0 || line.compareSettings.allowedMismatches > MaxAllowedMismatches
+            || text.trimmed() != text || text.startsWith(u'+'))
+            return refused(QStringLiteral("Число несовместимых зубов %1 не целое число от 0 до %2.")
+                               .arg(files::quotedText(text))
+                               .arg(MaxAllowedMismatches));
+    }
+    line.compareSettings.listExcluded = parser.isSet(AllOption.names[0]);
     if (parser.isSet(RegisterOption.name)) {
         chartregister::Connection connection;
         if (QString problem = parseRegisterAddress(parser.value(RegisterOption.name), &connection); !problem.isEmpty())
@@ -212,9 +265,13 @@ CommandLine registerCommand(const QCommandLineParser &parser, const QStringList 
         line.registerConnection = connection;
     }
     if (!chartFiles.isEmpty())
-        return refused(QStringLiteral("Лишний аргумент %1: с --import и --export карта не открывается.")
-                           .arg(files::quotedText(chartFiles[0])));
-    line.action = import ? CommandLine::Action::Import : CommandLine::Action::Export;
+        return refused(comparing ? QStringLiteral("Лишний аргумент %1: с --compare сравнивается одна карта.")
+                                       .arg(files::quotedText(chartFiles[0]))
+                                 : QStringLiteral("Лишний аргумент %1: с --import и --export карта не открывается.")
+                                       .arg(files::quotedText(chartFiles[0])));
+    line.action = import      ? CommandLine::Action::Import
+                  : comparing ? CommandLine::Action::Compare
+                              : CommandLine::Action::Export;
     return line;
 }
 
@@ -231,6 +288,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.addOption(version);
     for (const ValueOptionText *option : ValueOptions)
         parser.addOption(QCommandLineOption(option->name, option->description, option->valueName));
+    parser.addOption(QCommandLineOption(AllOption.names));
     const bool understood = parser.parse(arguments);
 
     CommandLine line;
@@ -248,10 +306,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!understood) {
         const QString unknown = firstUnknownOption(arguments);
         const QString withoutValue = firstOptionWithoutValue(arguments);
+        const QString flagWithValue = firstFlagWithValue(arguments);
         if (!unknown.isEmpty())
             line.error = QStringLiteral("Неизвестный параметр %1.").arg(files::quotedText(unknown));
         else if (!withoutValue.isEmpty())
             line.error = QStringLiteral("После параметра %1 не указано значение.").arg(files::quotedText(withoutValue));
+        else if (!flagWithValue.isEmpty())
+            line.error = QStringLiteral("Параметр %1 указывается без значения.").arg(files::quotedText(flagWithValue));
         else
             line.error = parser.errorText();
         return line;
@@ -283,7 +344,8 @@ QString commandLineHelp()
     const auto withValue = [](const ValueOptionText &option) {
         return spelledOption(option) + QStringLiteral(" <") + option.valueName + u'>';
     };
-    qsizetype widest = std::max({helpNames.size(), versionNames.size(), fileArgumentName().size()});
+    const QString allNames = spelledOut(AllOption.names);
+    qsizetype widest = std::max({helpNames.size(), versionNames.size(), allNames.size(), fileArgumentName().size()});
     for (const ValueOptionText *option : ValueOptions)
         widest = std::max(widest, withValue(*option).size());
     const qsizetype column = widest + 4;
@@ -291,8 +353,11 @@ QString commandLineHelp()
         return QStringLiteral("  ") + names.leftJustified(column - 2) + description + QLatin1Char('\n');
     };
     QString options = row(helpNames, HelpOption.description) + row(versionNames, VersionOption.description);
-    for (const ValueOptionText *option : ValueOptions)
+    for (const ValueOptionText *option : ValueOptions) {
         options += row(withValue(*option), option->description);
+        if (option == &MismatchesOption)
+            options += row(allNames, AllOption.description);
+    }
     const QString indent(QStringLiteral("Использование: ").size(), u' ');
     return QStringLiteral("Использование: %1 [параметры] [%2]\n").arg(programName(), fileArgumentName()) +
         indent + QStringLiteral("%1 --import <%2> [--register <%3>]\n")
@@ -300,6 +365,9 @@ QString commandLineHelp()
         indent + QStringLiteral("%1 --export <%2> [--case <%3> [--chart-version <%4>]] [--register <%5>]\n")
                      .arg(programName(), ExportOption.valueName, CaseOption.valueName, ChartVersionOption.valueName,
                           RegisterOption.valueName) +
+        indent + QStringLiteral("%1 --compare <%2> [--chart-version <%3>] [--mismatches <%4>] [--all] [--register <%5>]\n")
+                     .arg(programName(), CompareOption.valueName, ChartVersionOption.valueName,
+                          MismatchesOption.valueName, RegisterOption.valueName) +
         applicationTitle() + QStringLiteral(": зубная формула черепа и оценка возраста.\n\n") +
         QStringLiteral("Параметры:\n") + options + QStringLiteral("\nАргументы:\n") +
         row(fileArgumentName(),
@@ -309,7 +377,14 @@ QString commandLineHelp()
                        "Пароль в адресе не указывается: он берётся из переменной окружения PGPASSWORD\n"
                        "или вводится с терминала.\n"
                        "--import и --export работают без окна и выводят итог по каждому файлу и карте.\n"
-                       "Код выхода: 0 — всё принято или выгружено, 1 — не всё, 2 — ошибка в параметрах.\n") +
+                       "--compare работает без окна: карта — файл (*%1) или номер дела в картотеке (его\n"
+                       "последняя версия, или версия --chart-version). Выводит строку заголовков и по строке\n"
+                       "на кандидата, лучшие первыми, поля через табуляцию: место (или «исключён»), номер\n"
+                       "дела, лицо (у прижизненной карты), числа зубов «совпадает», «объяснимо»,\n"
+                       "«несовместимо», «нет данных», балл (с точкой), проверка возраста.\n"
+                       "Код выхода: 0 — всё принято, выгружено или сравнено, 1 — не всё, 2 — ошибка\n"
+                       "в параметрах.\n")
+            .arg(QLatin1StringView(chart::ChartFileSuffix)) +
         QStringLiteral("\nПрограмма понимает и стандартные параметры Qt, например -platform (для окна).\n");
 }
 

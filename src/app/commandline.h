@@ -6,25 +6,30 @@
 #include <QStringList>
 
 #include "chartregister.h"
+#include "comparison.h"
 
 // What the command line asks for. The program takes one chart file and two options of
-// its own, or the options that file charts into the register and write them out of it,
-// without a window; Qt's options (-platform, -style …) are taken by the application
+// its own, or the options that file charts into the register, write them out of it and
+// search it for a chart's candidates, without a window; Qt's options (-platform, -style …) are taken by the application
 // object before the line is read for the program, and belong to the window only.
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Refuse, Import, Export };
+    enum class Action { Run, ShowHelp, ShowVersion, Refuse, Import, Export, Compare };
 
     Action action = Action::Run;
     QString chartFile; // Run: the chart to open when the window first shows, or empty
     QString error;     // Refuse: what is wrong, a sentence in Russian
-    // The line names an option of the register's (--import, --export …), refused or not:
+    // The line names an option of the register's (--import, --export, --compare …), refused or not:
     // the program then runs without a window and needs no display.
     bool withoutWindow = false;
-    // Import: the chart file or the folder; Export: the folder.
+    // Import: the chart file or the folder; Export: the folder; Compare: the chart file or
+    // the case number, as typed (which of the two it is, is for the run to tell).
     QString path;
-    // Export: only this case's charts (--case), and this version of them (--chart-version; 0: the latest).
+    // Export: only this case's charts (--case). Export and Compare: this version of them
+    // (--chart-version; 0: the latest).
     std::optional<QString> caseNumber;
     int chartVersion = 0;
+    // Compare: the window's settings as it opens, but for --mismatches and --all.
+    compare::CompareSettings compareSettings;
     // --register: the register to use, without a password; none: the one the settings name.
     std::optional<chartregister::Connection> registerConnection;
 };

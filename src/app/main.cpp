@@ -16,7 +16,8 @@ int main(int argc, char **argv)
     // The register's options run without a window, so without a display; Qt's options
     // for a window have no place beside them, and are refused as unknown.
     if (early.withoutWindow) {
-        if (early.action != CommandLine::Action::Import && early.action != CommandLine::Action::Export) {
+        if (early.action != CommandLine::Action::Import && early.action != CommandLine::Action::Export
+            && early.action != CommandLine::Action::Compare) {
             printForUser(refusalText(early), true);
             return CommandLineRefused;
         }

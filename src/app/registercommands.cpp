@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include "commandline.h"
+#include "comparecommand.h"
 #include "filestore.h"
 #include "registerfiles.h"
 #include "settingsstore.h"
@@ -238,6 +239,14 @@ int runRegisterCommand(const CommandLine &line)
         printForUser(message + u'\n', true);
         return RegisterCommandNotAllDone;
     };
+    // A chart file is compared as it is; its versions are the register's to keep.
+    if (line.action == CommandLine::Action::Compare && line.chartVersion > 0 && namesChartFile(line.path)) {
+        CommandLine refused;
+        refused.error = QStringLiteral("Параметр --chart-version указывается с номером дела, а не с файлом карты %1.")
+                            .arg(files::quotedFileName(line.path));
+        printForUser(refusalText(refused), true);
+        return CommandLineRefused;
+    }
     Connection connection;
     if (line.registerConnection) {
         connection = *line.registerConnection;
@@ -247,7 +256,7 @@ int runRegisterCommand(const CommandLine &line)
     if (connection.engine == Connection::Engine::SQLite) {
         // Charts are taken out of a register that is there; a new, empty one would only
         // hide a mistyped name.
-        if (line.action == CommandLine::Action::Export && !QFileInfo::exists(connection.filePath))
+        if (line.action != CommandLine::Action::Import && !QFileInfo::exists(connection.filePath))
             return fail(QStringLiteral("Картотека не открыта: нет файла картотеки %1.")
                             .arg(files::quotedFileName(connection.filePath)));
     } else {
@@ -271,6 +280,13 @@ int runRegisterCommand(const CommandLine &line)
     connection.password.fill(u'\0');
     if (!opened.ok())
         return fail(opened.message);
+    if (line.action == CommandLine::Action::Compare) {
+        const CompareResult compared = compareWithRegister(chartRegister, line);
+        if (!compared.failure.isEmpty())
+            return fail(compared.failure);
+        printForUser(compared.lines, false);
+        return RegisterCommandDone;
+    }
     chartregister::TransferSummary summary;
     if (line.action == CommandLine::Action::Import) {
         summary = chartregister::importCharts(chartRegister, line.path);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The register from the command line, for a bureau's scripts: charts filed from chart
-// files and written out to them (--import, --export), in the register named on the
-// line (--register) or in the settings. These run without a window, so that they work
+// files and written out to them (--import, --export), and a chart's candidates listed
+// (--compare), in the register named on the line (--register) or in the settings. These run without a window, so that they work
 // over an SSH login and from a scheduled task.
 
 #include <QString>
@@ -26,9 +26,10 @@ QString parseRegisterAddress(const QString &text, chartregister::Connection *con
 // The server's database when neither the line nor the settings name one.
 inline constexpr char DefaultRegisterDatabase[] = "quarnelis";
 
-// Runs --import or --export: opens the register (the one the line names, or the one
-// the settings name, or the default file), asks for the password of a server where
-// PGPASSWORD gives none, prints the summary to standard output and what stopped the
-// run to standard error. RegisterCommandDone when all was done, RegisterCommandNotAllDone
-// otherwise.
+// Runs --import, --export or --compare: opens the register (the one the line names, or
+// the one the settings name, or the default file), asks for the password of a server
+// where PGPASSWORD gives none, prints the summary or the candidates to standard output
+// and what stopped the run to standard error. RegisterCommandDone when all was done,
+// RegisterCommandNotAllDone otherwise; CommandLineRefused for --chart-version beside a
+// chart file, which only the run can tell from a case number.
 int runRegisterCommand(const CommandLine &line);

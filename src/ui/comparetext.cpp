@@ -47,6 +47,11 @@ QString number(double value, int decimals)
     return QLocale().toString(value, 'f', decimals);
 }
 
+QString scoreText(double score, const QLocale &locale)
+{
+    return locale.toString(score, 'f', 2);
+}
+
 namespace {
 // "год", "года", "лет" after a number of years; a fraction takes "года".
 QString yearsWord(double years, int decimals)

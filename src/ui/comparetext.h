@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 
 #include "agecheck.h"
@@ -28,6 +29,9 @@ QColor outcomeColour(compare::Outcome outcome);
 
 // "43,2" in the PC's own decimal separator; years and scores alike.
 QString number(double value, int decimals = 1);
+// A candidate's score as the list shows it, "12,34" on a Russian PC; a script's output
+// gives its own locale (the C locale's "12.34"), so that the two never differ but in that.
+QString scoreText(double score, const QLocale &locale = QLocale());
 
 // "Оценка возраста останков по отметкам: 43,2 года. Разброс этой оценки для метода не
 // известен …"; or that the marks give none.

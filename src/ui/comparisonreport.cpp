@@ -216,9 +216,8 @@ QList<PreparedPage> reportPages(const ReportData &data)
                                                      "настройка; в списке показан по запросу."),
                      text);
     writer.paragraph(QStringLiteral("Зубов: %1. Балл: %2.")
-                         .arg(countsText(comparison.counts), comparetext::number(double(comparison.scoreUnits)
-                                                                                     / compare::WeightUnitsPerOne,
-                                                                                 2)),
+                         .arg(countsText(comparison.counts),
+                              comparetext::scoreText(double(comparison.scoreUnits) / compare::WeightUnitsPerOne)),
                      bold);
     writer.paragraph(comparetext::estimateText(comparison.estimate), text);
     writer.paragraph(QStringLiteral("Возраст лица на день осмотра останков: %1. Проверка возраста с допуском "

@@ -62,7 +62,7 @@ QVariant CandidateListModel::data(const QModelIndex &index, int role) const
     case NoDataColumn:
         return ranked.counts[compare::Outcome::NoData];
     case ScoreColumn:
-        return comparetext::number(ranked.score(), 2);
+        return comparetext::scoreText(ranked.score());
     case AgeColumn:
         return comparetext::ageMark(ranked.age);
     default:

@@ -8,8 +8,11 @@
 #include <unistd.h>
 #endif
 
+#include "../compare/comparetesting.h"
 #include "chartfile.h"
+#include "chartregister.h"
 #include "commandline.h"
+#include "comparecommand.h"
 #include "filestore.h"
 #include "registercommands.h"
 
@@ -87,6 +90,62 @@ QByteArray firstVersionChart()
     return chart::chartFileBytes(record, QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC));
 }
 
+// Files a chart in the register; the chart's id, or 0 (and the test fails).
+qint64 fileChart(chartregister::ChartRegister &chartRegister, const chart::ChartRecord &record)
+{
+    const chartregister::SaveResult saved = chartRegister.saveNewChart(record);
+    if (!saved.ok())
+        qWarning("not filed: %s", qPrintable(saved.message));
+    return saved.ok() ? saved.chartId : 0;
+}
+
+// The charts the searches from the command line run on: three missing persons' records
+// and two sets of remains, each with only the teeth 11, 16 and 36 known, so that a score
+// is three weights at most. A chart of the remains ПМ-7 in its second version, as a
+// file too.
+//
+//   chart  11   16   36   born         missing / examined
+//   АМ-1   —    Кж   Пб   1980-05-01   2020-01-01     the true record
+//   АМ-2   —    Кж   —    1950         2019-01-01     the filling made later; too old
+//   АМ-3   Пб   —    Пб   —                           a filling the remains have not
+//   ПМ-7   —    Кж   Пб                2026-06-01     (version 1: 16 alone)
+//   ПМ-8   —    Кж   Кр                2019-06-01     examined before АМ-1 went missing
+//
+// The weights are log10 of one over the share of the feature, the register's count
+// blended with the built-in typical share as if that were 100 more charts (in the
+// ten-thousandths a score is summed in). From the remains, among the three records:
+//   16 Кж (typical 3 %):   2 of 3, (2 + 3) / 103 → 1.3139
+//   11 untreated (80 %):   2 of 3, (2 + 80) / 103 → 0.0990
+//   36 Пб (23 %):          2 of 3, (2 + 23) / 103 → 0.6149
+// so АМ-1 scores 2.0278, АМ-2 1.4129 and АМ-3, excluded by its mismatch on 11, 0.6149.
+// From АМ-1, among the two sets of remains:
+//   16 Кж: (2 + 3) / 102 → 1.3096; 11: (2 + 80) / 102 → 0.0948; 36 Пб: (1 + 23) / 102 → 0.6284
+// so ПМ-7 scores 2.0328 and ПМ-8 1.4044. The remains' age from their marks is
+// 38.78 − 0.33 (16 Кж) + 0.02 (36 Пб) = 38.47 (38.45 in version 1); АМ-1 was 39.7 to
+// 46.1 years old, within the 15 years' margin; АМ-2 at least 68.0, beyond it.
+chart::ChartRecord searchChart(chart::ChartKind kind, const QString &caseNumber, const QMap<int, QString> &teeth)
+{
+    chart::ChartRecord record = comparetesting::chartOf(kind, teeth, true);
+    record.details.caseNumber = caseNumber;
+    return record;
+}
+
+chart::ChartRecord personChart(const QString &caseNumber, const QStringList &name, const QMap<int, QString> &teeth)
+{
+    chart::ChartRecord record = searchChart(chart::ChartKind::AnteMortem, caseNumber, teeth);
+    record.details.surname = name.value(0);
+    record.details.givenName = name.value(1);
+    record.details.patronymic = name.value(2);
+    return record;
+}
+
+chart::ChartRecord remainsChart(const QString &caseNumber, const QMap<int, QString> &teeth, const QDate &examinedOn)
+{
+    chart::ChartRecord record = searchChart(chart::ChartKind::PostMortem, caseNumber, teeth);
+    record.details.examinedOn = examinedOn;
+    return record;
+}
+
 // The cluster the test command started, as its cluster.env describes it.
 QMap<QString, QString> clusterValues(QString *whyNot)
 {
@@ -115,7 +174,68 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
+    // The searches' register and chart files (see searchChart()).
+    QTemporaryDir searchDir;
+    QProcessEnvironment searchEnvironment;
+
+    bool fillSearchRegister()
+    {
+        const auto open = [this](chartregister::ChartRegister &chartRegister, const char *name) {
+            chartregister::Connection connection;
+            connection.filePath = searchDir.filePath(QLatin1String(name));
+            return chartRegister.open(connection).ok();
+        };
+        chartregister::ChartRegister chartRegister;
+        if (!open(chartRegister, "register.sqlite"))
+            return false;
+        chart::ChartRecord am1 = personChart(QStringLiteral("АМ-1"), {u16(u"Петров"), u16(u"Пётр"), u16(u"Петрович")},
+                                             {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}});
+        am1.details.birthDate = QDate(1980, 5, 1);
+        am1.details.missingOn = QDate(2020, 1, 1);
+        // A line separator in the name, which the register takes but a script would read as a line end.
+        chart::ChartRecord am2 = personChart(QStringLiteral("АМ-2"), {u16(u"Сидорова"), u16(u"Анна\u2028Мария")},
+                                             {{11, ""}, {16, u16(u"Кж")}, {36, ""}});
+        am2.details.birthYear = 1950;
+        am2.details.missingOn = QDate(2019, 1, 1);
+        const chart::ChartRecord am3 = personChart(QStringLiteral("АМ-3"), {u16(u"Кузнецов")},
+                                                   {{11, u16(u"Пб")}, {16, ""}, {36, u16(u"Пб")}});
+        const chart::ChartRecord pm7first = remainsChart(QStringLiteral("ПМ-7"), {{16, u16(u"Кж")}}, QDate(2026, 6, 1));
+        const chart::ChartRecord pm7 =
+            remainsChart(QStringLiteral("ПМ-7"), {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}}, QDate(2026, 6, 1));
+        const chart::ChartRecord pm8 =
+            remainsChart(QStringLiteral("ПМ-8"), {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Кр")}}, QDate(2019, 6, 1));
+        for (const chart::ChartRecord &record : {am1, am2, am3})
+            if (fileChart(chartRegister, record) == 0)
+                return false;
+        const qint64 pm7Id = fileChart(chartRegister, pm7first);
+        if (pm7Id != 4 || !chartRegister.saveVersion(pm7Id, 1, pm7).ok() || fileChart(chartRegister, pm8) == 0)
+            return false;
+        const QDateTime savedAt(QDate(2026, 6, 2), QTime(9, 0), Qt::UTC);
+        if (!put(searchDir.filePath(u16(u"останки.zfchart")), chart::chartFileBytes(pm7, savedAt))
+            || !put(searchDir.filePath(u16(u"запись.zfchart")), chart::chartFileBytes(am1, savedAt))
+            || !put(searchDir.filePath(u16(u"записка.zfchart")), "not a chart")
+            || !QDir(searchDir.path()).mkdir(u16(u"папка.zfchart")))
+            return false;
+
+        // A register without charts, and one with a chart of each kind under one case number.
+        chartregister::ChartRegister empty;
+        chartregister::ChartRegister both;
+        return open(empty, "empty.sqlite") && open(both, "both.sqlite")
+            && fileChart(both, remainsChart(QStringLiteral("Д-5"), {{16, u16(u"Кж")}}, QDate(2026, 6, 1))) != 0
+            && fileChart(both, personChart(QStringLiteral("Д-5"), {u16(u"Орлов")}, {{16, u16(u"Кж")}})) != 0;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(searchDir.isValid());
+        QVERIFY(fillSearchRegister());
+        searchEnvironment = QProcessEnvironment::systemEnvironment();
+        // Settings that name no register, a data folder of the test's own.
+        searchEnvironment.insert(QStringLiteral("XDG_CONFIG_DIRS"), searchDir.filePath(QStringLiteral("config")));
+        searchEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), searchDir.filePath(QStringLiteral("data")));
+    }
+
     void parse_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -213,10 +333,10 @@ private slots:
         QTest::newRow("twice") << QStringList{"--import", "a", "--import", "b"} << refuse << "" << "-" << 0 << "-"
                                << "Параметр --import указан дважды.";
         QTest::newRow("register alone") << QStringList{"--register", "r.sqlite"} << refuse << "" << "-" << 0 << "-"
-                                        << "Параметр --register указывается только вместе с --import или --export.";
+                                        << "Параметр --register указывается только вместе с --import, --export или --compare.";
         QTest::newRow("register beside a chart to open")
             << QStringList{"a.zfchart", "--register", "r.sqlite"} << refuse << "" << "-" << 0 << "-"
-            << "Параметр --register указывается только вместе с --import или --export.";
+            << "Параметр --register указывается только вместе с --import, --export или --compare.";
         QTest::newRow("case with import") << QStringList{"--import", "a", "--case", "1"} << refuse << "" << "-" << 0 << "-"
                                           << "Параметр --case указывается только вместе с --export.";
         QTest::newRow("version without case")
@@ -266,6 +386,73 @@ private slots:
             QCOMPARE(line.registerConnection->engine, chartregister::Connection::Engine::SQLite);
             QCOMPARE(line.registerConnection->filePath, registerFile);
         }
+    }
+
+    // --compare and the settings of its list, or why the line is refused.
+    void parseCompareOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("chartVersion");
+        QTest::addColumn<int>("mismatches");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("error"); // empty: the line is a compare
+
+        QTest::newRow("a chart file") << QStringList{"--compare", u16(u"останки.zfchart")} << u16(u"останки.zfchart") << 0
+                                      << 0 << false << "";
+        QTest::newRow("a case, a version, the settings")
+            << QStringList{"--compare=12/2026", "--chart-version", "2", "--mismatches", "3", "--all"} << "12/2026" << 2
+            << 3 << true << "";
+        QTest::newRow("every tooth a mismatch") << QStringList{"--all", "--mismatches=32", "--compare", "7"} << "7" << 0
+                                                << 32 << true << "";
+        QTest::newRow("a case number like an option, with =")
+            << QStringList{"--compare=-5"} << "-5" << 0 << 0 << false << "";
+        QTest::newRow("no value") << QStringList{"--compare"} << "" << 0 << 0 << false
+                                  << u16(u"После параметра «--compare» не указано значение.");
+        QTest::newRow("a blank value") << QStringList{"--compare", " "} << "" << 0 << 0 << false
+                                       << u16(u"После --compare не указан файл карты или номер дела.");
+        QTest::newRow("with export") << QStringList{"--export", "out", "--compare", "7"} << "" << 0 << 0 << false
+                                     << u16(u"Параметры --export и --compare вместе не указываются.");
+        QTest::newRow("with import") << QStringList{"--compare", "7", "--import", "in"} << "" << 0 << 0 << false
+                                     << u16(u"Параметры --import и --compare вместе не указываются.");
+        QTest::newRow("case with compare") << QStringList{"--compare", "7", "--case", "7"} << "" << 0 << 0 << false
+                                           << u16(u"Параметр --case указывается только вместе с --export.");
+        QTest::newRow("version alone") << QStringList{"--chart-version", "2"} << "" << 0 << 0 << false
+                                       << u16(u"Параметр --chart-version указывается только вместе с --export или --compare.");
+        QTest::newRow("mismatches with export")
+            << QStringList{"--export", "out", "--mismatches", "1"} << "" << 0 << 0 << false
+            << u16(u"Параметр --mismatches указывается только вместе с --compare.");
+        QTest::newRow("all alone") << QStringList{"--all"} << "" << 0 << 0 << false
+                                   << u16(u"Параметр --all указывается только вместе с --compare.");
+        QTest::newRow("all with a value") << QStringList{"--compare", "7", "--all=yes"} << "" << 0 << 0 << false
+                                          << u16(u"Параметр «--all=yes» указывается без значения.");
+        for (const char *count : {"33", "x", "1.5", "+1", " 1"})
+            QTest::addRow("mismatches %s", count)
+                << QStringList{"--compare", "7", "--mismatches", QLatin1String(count)} << "" << 0 << 0 << false
+                << u16(u"Число несовместимых зубов «%1» не целое число от 0 до 32.").arg(QLatin1String(count));
+        QTest::newRow("a second chart") << QStringList{"--compare", "a.zfchart", "b.zfchart"} << "" << 0 << 0 << false
+                                        << u16(u"Лишний аргумент «b.zfchart»: с --compare сравнивается одна карта.");
+    }
+
+    void parseCompareOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, path);
+        QFETCH(int, chartVersion);
+        QFETCH(int, mismatches);
+        QFETCH(bool, all);
+        QFETCH(QString, error);
+        const CommandLine line = parseCommandLine(QStringList{QStringLiteral("quarnelis")} + arguments);
+        QCOMPARE(line.error, error);
+        QVERIFY(line.withoutWindow);
+        QCOMPARE(line.action, error.isEmpty() ? CommandLine::Action::Compare : CommandLine::Action::Refuse);
+        QCOMPARE(line.path, path);
+        QCOMPARE(line.chartVersion, chartVersion);
+        QCOMPARE(line.compareSettings.allowedMismatches, mismatches);
+        QCOMPARE(line.compareSettings.listExcluded, all);
+        // The rest as the search window opens.
+        QCOMPARE(line.compareSettings.ageMarginYears, 15.0);
+        QVERIFY(!line.compareSettings.hideAgeMismatches);
     }
 
     // A server's address, taken apart; a password in it refused without being repeated.
@@ -351,7 +538,8 @@ private slots:
         for (const char *option : {"-h, --help, -?", "-v, --version", ".zfchart"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         for (const char16_t *option : {u"--import <файл-или-папка>", u"--export <папка>", u"--case <номер>",
-                                       u"--chart-version <версия>", u"--register <картотека>", u"PGPASSWORD",
+                                       u"--chart-version <версия>", u"--register <картотека>",
+                                       u"--compare <карта-или-дело>", u"--mismatches <число>", u"  --all  ", u"PGPASSWORD",
                                        u"postgresql://пользователь@сервер:порт/база?sslrootcert="})
             QVERIFY2(help.contains(u16(option)), qPrintable(u16(option)));
     }
@@ -526,6 +714,118 @@ private slots:
 #endif
     }
 
+    // --compare on the register file of searchChart(), run in its folder: the lists as a
+    // script reads them, and what stops a search.
+    void compareOnFile_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        const QString header = u16(u"Место\tНомер дела\tЛицо\t= совпадает\t~ объяснимо\t\u00d7 несовместимо\t? нет "
+                                   u"данных\tБалл\tВозраст\n");
+        const QString fromRemains = header
+            + u16(u"1\tАМ-1\tПетров Пётр Петрович\t3\t0\t0\t29\t2.03\tсходится\n"
+                  u"2\tАМ-2\tСидорова Анна Мария\t2\t1\t0\t29\t1.41\tвозраст не сходится\n");
+        const QString excluded = u16(u"исключён\tАМ-3\tКузнецов\t1\t1\t1\t29\t0.61\tнеизвестно\n");
+        const QString fromRecord = header
+            + u16(u"1\tПМ-7\t\t3\t0\t0\t29\t2.03\tсходится\n"
+                  u"2\tПМ-8\t\t2\t1\t0\t29\t1.40\tвозраст не сходится\n");
+        const QStringList inRegister{QStringLiteral("--register"), QStringLiteral("register.sqlite")};
+        const int failed = int(RegisterCommandNotAllDone);
+
+        QTest::newRow("a post-mortem chart file") << QStringList{"--compare", u16(u"останки.zfchart")} + inRegister
+                                                  << 0 << fromRemains << "";
+        QTest::newRow("its case in the register") << QStringList{"--compare", u16(u"ПМ-7")} + inRegister << 0
+                                                  << fromRemains << "";
+        QTest::newRow("the excluded too") << QStringList{"--compare", u16(u"ПМ-7"), "--all"} + inRegister << 0
+                                          << fromRemains + excluded << "";
+        QTest::newRow("a mismatch allowed")
+            << QStringList{"--compare", u16(u"останки.zfchart"), "--mismatches", "1"} + inRegister << 0
+            << fromRemains + u16(u"3\tАМ-3\tКузнецов\t1\t1\t1\t29\t0.61\tнеизвестно\n") << "";
+        // Version 1 knows 16 alone: АМ-1 and АМ-2 tie, in the register's order.
+        QTest::newRow("an earlier version of the case")
+            << QStringList{"--compare", u16(u"ПМ-7"), "--chart-version", "1"} + inRegister << 0
+            << header
+                   + u16(u"1\tАМ-1\tПетров Пётр Петрович\t1\t0\t0\t31\t1.31\tсходится\n"
+                         u"2\tАМ-2\tСидорова Анна Мария\t1\t0\t0\t31\t1.31\tвозраст не сходится\n"
+                         u"3\tАМ-3\tКузнецов\t0\t1\t0\t31\t0.00\tнеизвестно\n")
+            << "";
+        QTest::newRow("an ante-mortem case") << QStringList{"--compare", u16(u"АМ-1")} + inRegister << 0 << fromRecord << "";
+        QTest::newRow("an ante-mortem chart file") << QStringList{"--compare", u16(u"запись.zfchart")} + inRegister << 0
+                                                   << fromRecord << "";
+        QTest::newRow("an empty register")
+            << QStringList{"--compare", u16(u"останки.zfchart"), "--register", "empty.sqlite"} << 0 << header << "";
+
+        QTest::newRow("no such case") << QStringList{"--compare", u16(u"нет-такого")} + inRegister << failed << ""
+                                      << u16(u"В картотеке нет карт по делу «нет-такого».\n");
+        QTest::newRow("no such version") << QStringList{"--compare", u16(u"ПМ-7"), "--chart-version", "5"} + inRegister
+                                         << failed << ""
+                                         << u16(u"Карта № 4 из картотеки не открыта: в картотеке нет её версии 5.\n");
+        QTest::newRow("a case of both kinds")
+            << QStringList{"--compare", u16(u"Д-5"), "--register", "both.sqlite"} << failed << ""
+            << u16(u"По делу «Д-5» в картотеке есть и посмертная, и прижизненная карта. Выгрузите нужную (--export с "
+                   u"--case) и укажите её файл.\n");
+        QTest::newRow("a file that is no chart") << QStringList{"--compare", u16(u"записка.zfchart")} + inRegister
+                                                 << failed << ""
+                                                 << u16(u"Файл «записка.zfchart» не является картой зубной формулы.\n");
+        QTest::newRow("a chart file not there") << QStringList{"--compare", u16(u"нет.zfchart")} + inRegister << failed
+                                                << "" << u16(u"Карта из файла «нет.zfchart» не открыта: такого файла нет.\n");
+        QTest::newRow("a folder") << QStringList{"--compare", u16(u"папка.zfchart")} + inRegister << failed << ""
+                                  << u16(u"Карта из файла «папка.zfchart» не открыта: это папка, а не файл.\n");
+        QTest::newRow("a version of a chart file")
+            << QStringList{"--compare", u16(u"останки.zfchart"), "--chart-version", "1"} + inRegister
+            << int(CommandLineRefused) << ""
+            << u16(u"Параметр --chart-version указывается с номером дела, а не с файлом карты «останки.zfchart».\n"
+                   u"Справка: quarnelis --help\n");
+    }
+
+    void compareOnFile()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Run run = runWithoutDisplay(arguments, searchEnvironment, searchDir.path());
+        QVERIFY(run.ended);
+        // Line by line, so that a failure names the line that differs.
+        QCOMPARE(run.out.split(u'\n'), out.split(u'\n'));
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    // A search never makes a register of a name mistyped, nor the default one.
+    void compareWithoutRegister()
+    {
+        const QString none = searchDir.filePath(QStringLiteral("none.sqlite"));
+        const Run run = runWithoutDisplay({QStringLiteral("--compare"), u16(u"ПМ-7"), QStringLiteral("--register"), none},
+                                          searchEnvironment);
+        QVERIFY(run.ended);
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, u16(u"Картотека не открыта: нет файла картотеки «%1».\n").arg(QDir::toNativeSeparators(none)));
+        QCOMPARE(run.exitCode, int(RegisterCommandNotAllDone));
+        QVERIFY(!QFileInfo::exists(none));
+    }
+
+    // What would split a candidate's line or field becomes a blank: one candidate, one line.
+    void candidateLinesOneLineEach()
+    {
+        compare::CandidateSet candidates(chart::ChartKind::AnteMortem);
+        compare::CandidateInfo info;
+        info.caseNumber = u16(u"12\t2026\r");
+        info.personName = u16(u"Анна\nМария\u0085Ивановна\u2029Орлова");
+        compare::ToothStates unknown{};
+        unknown.fill(compare::ToothState::Unknown);
+        candidates.add(info, unknown, compare::AgeFacts());
+        compare::Query query;
+        query.states = unknown;
+        const std::vector<compare::RankedCandidate> ranked =
+            compare::rankCandidates(query, candidates, compare::FeatureWeights(), compare::CompareSettings());
+        QCOMPARE(candidateLines(candidates, ranked).section(u'\n', 1),
+                 u16(u"1\t12 2026 \tАнна Мария Ивановна Орлова\t0\t0\t0\t32\t0.00\tнеизвестно\n"));
+    }
+
     // The register's options refused without a display, and a password never repeated.
     void registerRefused_data()
     {
@@ -635,6 +935,58 @@ private slots:
         chart::ChartRecord expected = chart::parseChartFile(firstVersionChart()).record;
         expected.details.caseNumber = caseNumber;
         QCOMPARE(chart::readChartFile(QStringLiteral("%1/%2.zfchart").arg(out, caseNumber)).record, expected);
+    }
+
+    // --compare on the bureau's server. Other runs leave their charts in the cluster, so
+    // the weights, the score and the place are the population's: the line of this run's
+    // record is found by its case number, with the counts and the age check its teeth and
+    // dates give whatever else is there.
+    void compareOnServer()
+    {
+        if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
+            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+        QString whyNot;
+        const QMap<QString, QString> cluster = clusterValues(&whyNot);
+        QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString caseNumber = QStringLiteral("pg-АМ-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        chart::ChartRecord record = personChart(caseNumber, {u16(u"Петров"), u16(u"Пётр")},
+                                                {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}});
+        record.details.birthDate = QDate(1980, 5, 1);
+        record.details.missingOn = QDate(2020, 1, 1);
+        const QDateTime savedAt(QDate(2026, 6, 2), QTime(9, 0), Qt::UTC);
+        const QString recordFile = dir.filePath(QStringLiteral("record.zfchart"));
+        const QString remainsFile = dir.filePath(QStringLiteral("remains.zfchart"));
+        QVERIFY(put(recordFile, chart::chartFileBytes(record, savedAt)));
+        QVERIFY(put(remainsFile,
+                    chart::chartFileBytes(remainsChart(QStringLiteral("ПМ-7"), {{11, ""}, {16, u16(u"Кж")}, {36, u16(u"Пб")}},
+                                                       QDate(2026, 6, 1)),
+                                          savedAt)));
+        const QString address = QStringLiteral("postgresql://expert1@localhost:%1/%2?sslrootcert=%3")
+                                    .arg(cluster.value(QStringLiteral("PGPORT")), cluster.value(QStringLiteral("PGDATABASE")),
+                                         cluster.value(QStringLiteral("QUARNELIS_PG_CA")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PGUSER"));
+        environment.insert(QStringLiteral("PGPASSWORD"), cluster.value(QStringLiteral("QUARNELIS_PG_EXPERT1_PASSWORD")));
+
+        Run run = runWithoutDisplay({QStringLiteral("--import"), recordFile, QStringLiteral("--register"), address},
+                                    environment);
+        QVERIFY(run.ended);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        run = runWithoutDisplay({QStringLiteral("--compare"), remainsFile, QStringLiteral("--register"), address},
+                                environment);
+        QVERIFY(run.ended);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(u16(u"Место\tНомер дела\tЛицо\t= совпадает\t~ объяснимо\t\u00d7 несовместимо\t? "
+                                        u"нет данных\tБалл\tВозраст\n")),
+                 qPrintable(run.out));
+        const QRegularExpression line(u16(u"^\\d+\t%1\tПетров Пётр\t3\t0\t0\t29\t\\d+\\.\\d\\d\tсходится$")
+                                          .arg(QRegularExpression::escape(caseNumber)),
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(run.out).hasMatch(), qPrintable(run.out));
     }
 };
 
