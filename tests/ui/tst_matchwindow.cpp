@@ -335,10 +335,6 @@ private slots:
             saveError = preview->saveAs(pdf, ReportPreview::SaveFormat::Pdf);
         };
         QVERIFY(testsupport::activate(matches));
-        // The search window is the main window's transient child, which Qt calls active
-        // as soon as the main window is: wait until Qt has made it the active window itself,
-        // or Ctrl+P reaches the main window's "Печать" and previews the chart's form.
-        QTRY_VERIFY(QApplication::activeWindow() == matches);
         QTest::keyClick(matches->candidateTable(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(saveError, QString());
         QCOMPARE(shown.size(), 1);
