@@ -151,8 +151,10 @@ QString outcomeName(Outcome outcome)
     return QStringLiteral("нет данных");
 }
 
-QString outcomeReason(ToothState am, ToothState pm)
+QString outcomeReason(ToothState anteMortem, ToothState postMortem)
 {
+    const ToothState am = anteMortem;
+    const ToothState pm = postMortem;
     const Feature amFeature = featureOf(am);
     const Feature pmFeature = featureOf(pm);
     switch (outcomeOf(am, pm)) {
