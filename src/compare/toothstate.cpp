@@ -151,10 +151,8 @@ QString outcomeName(Outcome outcome)
     return QStringLiteral("нет данных");
 }
 
-QString outcomeReason(ToothState anteMortem, ToothState postMortem)
+QString outcomeReason(ToothState am, ToothState pm)
 {
-    const ToothState am = anteMortem;
-    const ToothState pm = postMortem;
     const Feature amFeature = featureOf(am);
     const Feature pmFeature = featureOf(pm);
     switch (outcomeOf(am, pm)) {
