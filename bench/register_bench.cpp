@@ -43,6 +43,7 @@
 #include "casetext.h"
 #include "chartlistmodel.h"
 #include "chartregister.h"
+#include "cluster.h"
 #include "markcommands.h"
 #include "memory.h"
 #include "registerrecord.h"
@@ -62,20 +63,6 @@ struct Target {
     QString database;                // on the server
 };
 
-std::optional<QHash<QString, QString>> readClusterEnv(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QHash<QString, QString> values;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const int equals = line.indexOf('=');
-        if (equals > 0)
-            values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
-    }
-    return values;
-}
-
 Connection connectionOf(const Target &target)
 {
     Connection connection;
@@ -84,13 +71,7 @@ Connection connectionOf(const Target &target)
         connection.filePath = target.sqliteFile;
         return connection;
     }
-    connection.host = target.cluster.value(QStringLiteral("PGHOST"));
-    connection.port = target.cluster.value(QStringLiteral("PGPORT")).toInt();
-    connection.database = target.database;
-    connection.user = QStringLiteral("expert1");
-    connection.password = target.cluster.value(QStringLiteral("QUARNELIS_PG_EXPERT1_PASSWORD"));
-    connection.caCertificateFile = target.cluster.value(QStringLiteral("QUARNELIS_PG_CA"));
-    return connection;
+    return bench::expertConnection(target.cluster, target.database);
 }
 
 // The made-up bureau: its experts, the people it looks for, the clinics their records
@@ -608,7 +589,7 @@ int main(int argc, char **argv)
         target.sqliteFile = QFileInfo(args[4]).absoluteFilePath();
     } else if (args[3] == u"--postgres" && args.size() == 6) {
         target.engine = Connection::Engine::PostgreSQL;
-        const std::optional<QHash<QString, QString>> cluster = readClusterEnv(args[4]);
+        const std::optional<QHash<QString, QString>> cluster = bench::readClusterEnv(args[4]);
         if (!cluster) {
             std::printf("failed: cannot read %s\n", qPrintable(args[4]));
             return 1;

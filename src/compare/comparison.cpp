@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace compare {
 
@@ -122,6 +123,28 @@ std::uint64_t orderKey(const RankedCandidate &ranked, std::size_t place)
     return key | (fewerExplainable << PlaceBits) | (PlaceMask - place);
 }
 
+// The keys, highest first, by their 16-bit digits from the lowest (a radix sort): the
+// whole register listed is some hundred thousand keys, which std::sort takes three
+// times as long over.
+void sortHighestFirst(std::vector<std::uint64_t> &keys)
+{
+    constexpr int DigitBits = 16;
+    constexpr std::size_t Buckets = std::size_t(1) << DigitBits;
+    std::vector<std::uint64_t> sorted(keys.size());
+    std::vector<std::size_t> starts(Buckets);
+    for (int shift = 0; shift < 64; shift += DigitBits) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const std::uint64_t key : keys)
+            ++starts[Buckets - 1 - ((key >> shift) & (Buckets - 1))];
+        std::size_t start = 0;
+        for (std::size_t &bucket : starts)
+            start += std::exchange(bucket, start);
+        for (const std::uint64_t key : keys)
+            sorted[starts[Buckets - 1 - ((key >> shift) & (Buckets - 1))]++] = key;
+        keys.swap(sorted);
+    }
+}
+
 } // namespace
 
 void CandidateSet::reserve(int count)
@@ -222,7 +245,10 @@ std::vector<RankedCandidate> rankCandidates(const Query &query, const CandidateS
         keys.push_back(orderKey(candidate, all.size()));
         all.push_back(candidate);
     }
-    std::sort(keys.begin(), keys.end(), std::greater<>());
+    if (keys.size() > 4096)
+        sortHighestFirst(keys);
+    else
+        std::sort(keys.begin(), keys.end(), std::greater<>());
     ranked.reserve(all.size());
     for (const std::uint64_t key : keys)
         ranked.push_back(all[PlaceMask - (key & PlaceMask)]);

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,9 +40,6 @@ using Engine = Connection::Engine;
 // filled with our tables.
 constexpr qint64 SqliteApplicationId = 0x51524E4C;
 constexpr int SchemaVersion = 1;
-// Where loadSelect() puts the chart's id: after the kind, the case number, the four
-// columns of the version's information and the record's.
-constexpr int LoadIdColumn = 6 + RecordColumnCount;
 // How long a save waits for another program's save to the same SQLite file to end.
 constexpr int SqliteBusyTimeoutMs = 10000;
 
@@ -187,6 +190,63 @@ std::optional<QDateTime> readMoment(const QVariant &value)
 // each value read costs the database's driver an allocation or two.
 constexpr QChar SummarySeparator = QChar(0x1f);
 constexpr int SummaryFields = 11;
+
+// Rows of a query handed from the thread that fetches them to the one that takes them
+// apart, a few hundred at a time, at most a few batches ahead.
+class RowBatches
+{
+public:
+    static constexpr int Rows = 512;
+
+    // Waits while the taker is far enough behind; drops the batch once it stopped.
+    void add(std::vector<QVariant> batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stopped || m_batches.size() < MaxAhead; });
+        if (!m_stopped)
+            m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    // No more batches to come.
+    void finish()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+        m_changed.notify_all();
+    }
+    // The taker found what ends it all: no more batches are taken.
+    void stop()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+    bool stopped()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
+    // The next batch, waiting for it; nothing once all were taken.
+    std::optional<std::vector<QVariant>> next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_finished || !m_batches.empty(); });
+        if (m_batches.empty())
+            return std::nullopt;
+        std::vector<QVariant> batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return batch;
+    }
+
+private:
+    static constexpr std::size_t MaxAhead = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::vector<QVariant>> m_batches;
+    bool m_finished = false;
+    bool m_stopped = false;
+};
 
 class Statement
 {
@@ -523,13 +583,13 @@ struct ChartRegister::Impl {
     }
 
     // The statement that reads charts: the chart's kind and case number, the version's
-    // information and its record, then the chart's id; a condition is to follow.
+    // information and its record; a condition is to follow.
     QString loadSelect() const
     {
         QStringList columns;
         for (const RecordColumn &column : RecordColumns)
             columns.append(column.isDate ? dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
-        return QStringLiteral("SELECT c.kind, c.case_number, %1, %2, c.id FROM charts c "
+        return QStringLiteral("SELECT c.kind, c.case_number, %1, %2 FROM charts c "
                               "JOIN chart_versions v ON v.chart_id = c.id")
             .arg(versionInfoColumns(), columns.join(u", "));
     }
@@ -1139,24 +1199,91 @@ Result ChartRegister::readLatestCharts(chart::ChartKind kind, const std::functio
 {
     Impl &d = *m_impl;
     const QString context = QStringLiteral("Карты из картотеки не прочитаны");
-    if (const Failure failed = d.ready())
+    const Impl::Call call(d);
+    if (const Failure &failed = call.failed())
         return withMessage<Result>(context, failed);
+    // Only the columns a comparison uses: a search reads the whole register, and every
+    // column more costs it time on each of the charts. The others are read as empty.
+    QStringList columns;
+    std::vector<int> positions;
+    for (int i = 0; i < RecordColumnCount; ++i) {
+        const RecordColumn &column = RecordColumns[i];
+        if (!column.search)
+            continue;
+        columns.append(column.isDate ? d.dateColumn(column.name) : QStringLiteral("v.") + QLatin1StringView(column.name));
+        positions.push_back(i);
+    }
+    // The latest version is the one without a later one: PostgreSQL makes that one anti
+    // join, where the latest version looked up chart by chart took it three times as
+    // long. SQLite would look the kind up in the index of kinds and case numbers and
+    // then sort the whole result by id; the unary plus keeps it off that index, so that
+    // it reads the charts in the order of their ids, sorting nothing, in half the time.
+    const QString kindTerm = d.isServer() ? QStringLiteral("c.kind") : QStringLiteral("+c.kind");
     Statement statement(d.database());
-    if (!statement.run(d.loadSelect()
-                           + QStringLiteral(" WHERE c.kind = ? AND v.version = "
-                                            "(SELECT max(version) FROM chart_versions WHERE chart_id = c.id) "
-                                            "ORDER BY c.id"),
+    if (!statement.run(QStringLiteral("SELECT c.id, c.case_number, v.version, %1 FROM charts c "
+                                      "JOIN chart_versions v ON v.chart_id = c.id "
+                                      "WHERE %2 = ? AND NOT EXISTS (SELECT 1 FROM chart_versions later "
+                                      "WHERE later.chart_id = v.chart_id AND later.version > v.version) "
+                                      "ORDER BY c.id")
+                           .arg(columns.join(u", "), kindTerm),
                        {kindText(kind)}))
         return withMessage<Result>(context, d.failureOf(statement.error()));
-    LoadResult loaded;
-    while (statement.next()) {
-        loaded.record = chart::ChartRecord();
-        loaded.chartId = statement.value(LoadIdColumn).toLongLong();
-        if (const QString problem = d.readLoaded(statement, loaded); !problem.isEmpty())
-            return withMessage<Result>(context, failure(Error::BadRecord, d.damagedReason(loaded.chartId, problem)));
-        take(loaded);
+    // Fetching the rows is the database driver's work, taking them apart and checking
+    // them ours, and each takes about as long: this thread fetches, another takes apart,
+    // the rows passed on in batches, so that the search takes about as long as the
+    // driver alone.
+    const int stride = 3 + int(positions.size());
+    RowBatches batches;
+    qint64 damagedChart = 0;
+    QString damage;
+    std::thread reader([&] {
+        LoadResult loaded;
+        QVariantList values(RecordColumnCount);
+        while (std::optional<std::vector<QVariant>> batch = batches.next()) {
+            for (std::size_t row = 0; row < batch->size(); row += std::size_t(stride)) {
+                const QVariant *columns = batch->data() + row;
+                loaded.chartId = columns[0].toLongLong();
+                loaded.record = chart::ChartRecord();
+                loaded.record.details.kind = kind;
+                bool ok = false;
+                loaded.version.version = columns[2].toInt(&ok);
+                QString problem;
+                if (const std::optional<QString> caseNumber = readTextValue(columns[1]))
+                    loaded.record.details.caseNumber = *caseNumber;
+                else
+                    problem = QStringLiteral("номер дела не текст");
+                if (!ok || loaded.version.version < 1)
+                    problem = QStringLiteral("номер версии не число");
+                if (problem.isEmpty()) {
+                    for (std::size_t i = 0; i < positions.size(); ++i)
+                        values[positions[i]] = columns[3 + i];
+                    problem = readRecord(values, loaded.record);
+                }
+                if (!problem.isEmpty()) {
+                    damagedChart = loaded.chartId;
+                    damage = problem;
+                    batches.stop();
+                    return;
+                }
+                take(loaded);
+            }
+        }
+    });
+    std::vector<QVariant> batch;
+    while (!batches.stopped() && statement.next()) {
+        for (int i = 0; i < stride; ++i)
+            batch.push_back(statement.value(i));
+        if (batch.size() >= std::size_t(RowBatches::Rows) * std::size_t(stride))
+            batches.add(std::exchange(batch, {}));
     }
-    if (statement.error().isValid())
+    const bool driverFailed = !batches.stopped() && statement.error().isValid();
+    if (!batch.empty())
+        batches.add(std::move(batch));
+    batches.finish();
+    reader.join();
+    if (!damage.isEmpty())
+        return withMessage<Result>(context, failure(Error::BadRecord, d.damagedReason(damagedChart, damage)));
+    if (driverFailed)
         return withMessage<Result>(context, d.failureOf(statement.error()));
     return {};
 }

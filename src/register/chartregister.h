@@ -134,10 +134,14 @@ public:
     LoadResult loadChart(qint64 chartId, int version = 0);
     HistoryResult history(qint64 chartId);
     // Every chart of one kind as its latest version has it, for a search that compares
-    // them all: one query, its rows read forward only, each record checked as
-    // loadChart() checks it and handed to `take` in the order of the charts' ids. A
-    // damaged record ends the reading with its message: a search must not leave out a
-    // chart unnoticed.
+    // them all: one query, its rows read forward only, handed to `take` in the order of
+    // the charts' ids. Of each only what a comparison uses is read: the chart's id, kind
+    // and case number, the version's number, and of the record the teeth, the person's
+    // name, the birth and the dates (the other texts come empty, and the version's
+    // other information too). Those are checked as loadChart() checks them; a damaged
+    // record ends the reading with its message, as a search must not leave out a chart
+    // unnoticed. `take` is called on a thread of the reading's own, one chart after the
+    // other, and never after readLatestCharts() returned.
     Result readLatestCharts(chart::ChartKind kind, const std::function<void(const LoadResult &chart)> &take);
     // A new chart, its version 1. Its kind and case number must be new to the register.
     SaveResult saveNewChart(const chart::ChartRecord &record);

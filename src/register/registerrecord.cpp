@@ -1,6 +1,7 @@
 #include "registerrecord.h"
 
 #include <array>
+#include <type_traits>
 
 #include "casetext.h"
 #include "markcommands.h"
@@ -36,43 +37,103 @@ QString quoted(QStringView text)
     return u'«' + shown + u'»';
 }
 
+// The index of the code in the table of marking commands, or -1. Compared by hand, as
+// a search checks some million cells: every code is one or two characters.
+int codeIndex(QStringView code)
+{
+    using Pair = std::array<char16_t, 2>;
+    static const std::array<Pair, 13> codes = [] {
+        std::array<Pair, 13> pairs{};
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const QStringView text = chart::markCommands()[i].code;
+            Q_ASSERT(text.size() == 1 || text.size() == 2);
+            pairs[i] = {text[0].unicode(), text.size() > 1 ? text[1].unicode() : char16_t(0)};
+        }
+        return pairs;
+    }();
+    static_assert(std::tuple_size_v<std::decay_t<decltype(chart::markCommands())>> == 13);
+    if (code.isEmpty() || code.size() > 2)
+        return -1;
+    const Pair pair{code[0].unicode(), code.size() > 1 ? code[1].unicode() : char16_t(0)};
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        if (codes[i] == pair)
+            return int(i);
+    return -1;
+}
+
 // Why a cell's text cannot stand in its row, or nothing when it can.
 QString cellProblem(int tooth, int row, QStringView code)
 {
     if (code.isEmpty())
         return {};
-    for (const chart::MarkCommand &command : chart::markCommands()) {
-        if (command.code != code)
-            continue;
-        if (command.row == row)
-            return {};
-        return QStringLiteral("у зуба %1 в строке «%2» стоит %3, а её место — строка «%4»")
+    const int index = codeIndex(code);
+    if (index < 0)
+        return QStringLiteral("у зуба %1 в строке «%2» стоит %3, а такой отметки нет")
             .arg(chart::fdiNumber(tooth))
-            .arg(RowNames[row], quoted(code), RowNames[command.row]);
-    }
-    return QStringLiteral("у зуба %1 в строке «%2» стоит %3, а такой отметки нет")
+            .arg(RowNames[row], quoted(code));
+    const chart::MarkCommand &command = chart::markCommands()[std::size_t(index)];
+    if (command.row == row)
+        return {};
+    return QStringLiteral("у зуба %1 в строке «%2» стоит %3, а её место — строка «%4»")
         .arg(chart::fdiNumber(tooth))
-        .arg(RowNames[row], quoted(code));
+        .arg(RowNames[row], quoted(code), RowNames[command.row]);
 }
 
-QString readTeeth(const QString &text, chart::ChartRecord &record)
+// The code as the text of the marking commands' table itself, which lives as long as
+// the program: a search reads some million marked cells, which then cost neither
+// memory nor a count of their users. Empty for no code.
+QString sharedCode(QStringView code)
 {
-    const QStringList teeth = text.split(u';');
-    if (teeth.size() != chart::ToothCount)
-        return QStringLiteral("в записи зубов %1 зубов вместо %2").arg(teeth.size()).arg(chart::ToothCount);
+    static const std::array<QString, 13> codes = [] {
+        std::array<QString, 13> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QStringView text = chart::markCommands()[i].code;
+            texts[i] = QString::fromRawData(text.data(), text.size());
+        }
+        return texts;
+    }();
+    const int index = codeIndex(code);
+    return index < 0 ? QString() : codes[std::size_t(index)];
+}
+
+// Splits `text` at `separator` into at most `parts.size()` views, without copying it;
+// the number of parts there are, which may be more.
+template <std::size_t N>
+qsizetype split(QStringView text, char16_t separator, std::array<QStringView, N> &parts)
+{
+    qsizetype count = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != separator)
+            continue;
+        if (count < qsizetype(N))
+            parts[std::size_t(count)] = text.sliced(start, i - start);
+        ++count;
+        start = i + 1;
+    }
+    return count;
+}
+
+QString readTeeth(QStringView text, chart::ChartRecord &record)
+{
+    std::array<QStringView, chart::ToothCount> teeth;
+    if (const qsizetype count = split(text, u';', teeth); count != chart::ToothCount)
+        return QStringLiteral("в записи зубов %1 зубов вместо %2").arg(count).arg(chart::ToothCount);
     for (int i = 0; i < chart::ToothCount; ++i) {
         const int tooth = teethInFdiOrder()[i];
-        if (teeth[i] == UnknownToothText) {
+        const QStringView toothText = teeth[std::size_t(i)];
+        if (toothText == UnknownToothText) {
             record.unknownTeeth.set(tooth);
             continue;
         }
-        const QStringList cells = teeth[i].split(u',');
-        if (cells.size() != chart::RowCount)
-            return QStringLiteral("у зуба %1 в записи %2 не три строки").arg(chart::fdiNumber(tooth)).arg(quoted(teeth[i]));
+        std::array<QStringView, chart::RowCount> cells;
+        if (split(toothText, u',', cells) != chart::RowCount)
+            return QStringLiteral("у зуба %1 в записи %2 не три строки").arg(chart::fdiNumber(tooth)).arg(quoted(toothText));
         for (int row = 0; row < chart::RowCount; ++row) {
-            if (QString problem = cellProblem(tooth, row, cells[row]); !problem.isEmpty())
+            const QStringView code = cells[std::size_t(row)];
+            if (QString problem = cellProblem(tooth, row, code); !problem.isEmpty())
                 return problem;
-            record.cells[chart::cellIndex(tooth, row)] = cells[row];
+            record.cells[chart::cellIndex(tooth, row)] = sharedCode(code);
         }
     }
     return {};
@@ -127,21 +188,11 @@ QString teethText(const chart::ChartRecord &record)
     return teeth.join(u';');
 }
 
-QString recordProblem(const chart::ChartRecord &record)
+namespace {
+
+// What recordProblem() finds wrong besides the case number and the cells.
+QString textsProblem(const chart::ChartRecord &record)
 {
-    if (record.details.caseNumber.trimmed().isEmpty())
-        return QStringLiteral("у карты нет номера дела, а картотека ведётся по номерам дел");
-    for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
-        for (int row = 0; row < chart::RowCount; ++row) {
-            const QString &code = record.cells[chart::cellIndex(tooth, row)];
-            if (record.unknownTeeth.test(tooth) && !code.isEmpty())
-                return QStringLiteral("у зуба %1 отмечено «нет сведений», но в строке «%2» стоит %3")
-                    .arg(chart::fdiNumber(tooth))
-                    .arg(RowNames[row], quoted(code));
-            if (QString problem = cellProblem(tooth, row, code); !problem.isEmpty())
-                return problem;
-        }
-    }
     // A server keeps no NUL in a text, and a text that came back without it would not be
     // the text saved.
     for (const QString *text : {&record.age, &record.expert, &record.details.caseNumber, &record.details.appendixNumber,
@@ -159,6 +210,33 @@ QString recordProblem(const chart::ChartRecord &record)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return QStringLiteral("в поле «эксперт» есть перевод строки или другой управляющий знак");
     return chart::checkCaseDetails(record.details);
+}
+
+QString caseNumberProblem(const chart::ChartRecord &record)
+{
+    if (record.details.caseNumber.trimmed().isEmpty())
+        return QStringLiteral("у карты нет номера дела, а картотека ведётся по номерам дел");
+    return {};
+}
+
+} // namespace
+
+QString recordProblem(const chart::ChartRecord &record)
+{
+    if (QString problem = caseNumberProblem(record); !problem.isEmpty())
+        return problem;
+    for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
+        for (int row = 0; row < chart::RowCount; ++row) {
+            const QString &code = record.cells[chart::cellIndex(tooth, row)];
+            if (record.unknownTeeth.test(tooth) && !code.isEmpty())
+                return QStringLiteral("у зуба %1 отмечено «нет сведений», но в строке «%2» стоит %3")
+                    .arg(chart::fdiNumber(tooth))
+                    .arg(RowNames[row], quoted(code));
+            if (QString problem = cellProblem(tooth, row, code); !problem.isEmpty())
+                return problem;
+        }
+    }
+    return textsProblem(record);
 }
 
 QVariantList recordValues(const chart::ChartRecord &record)
@@ -245,14 +323,15 @@ QString readRecord(const QVariantList &values, chart::ChartRecord &record)
     static_assert(std::size(texts) == RecordColumnCount && std::size(dates) == RecordColumnCount);
     QString teeth;
     for (int i = 0; i < RecordColumnCount; ++i) {
-        const QString column = QString::fromLatin1(RecordColumns[i].name);
+        const QLatin1StringView name(RecordColumns[i].name);
+        const auto column = [name] { return QString(name); };
         const QVariant &value = values[i];
         if (dates[i]) {
             const std::optional<QDate> date = readDateValue(value);
             if (!date)
-                return QStringLiteral("в поле «%1» не дата: %2").arg(column, quoted(value.toString()));
+                return QStringLiteral("в поле «%1» не дата: %2").arg(column(), quoted(value.toString()));
             *dates[i] = *date;
-        } else if (column == u"birth_year") {
+        } else if (name == QLatin1StringView("birth_year")) {
             bool ok = true;
             const bool whole = value.metaType() == QMetaType::fromType<int>()
                 || value.metaType() == QMetaType::fromType<qlonglong>()
@@ -264,7 +343,7 @@ QString readRecord(const QVariantList &values, chart::ChartRecord &record)
         } else {
             const std::optional<QString> text = readTextValue(value);
             if (!text)
-                return QStringLiteral("в поле «%1» не текст").arg(column);
+                return QStringLiteral("в поле «%1» не текст").arg(column());
             if (texts[i])
                 *texts[i] = *text;
             else
@@ -273,7 +352,11 @@ QString readRecord(const QVariantList &values, chart::ChartRecord &record)
     }
     if (QString problem = readTeeth(teeth, record); !problem.isEmpty())
         return problem;
-    return recordProblem(record);
+    // What recordProblem() checks; the cells readTeeth() has checked already, and a
+    // tooth read as "?" has none.
+    if (QString problem = caseNumberProblem(record); !problem.isEmpty())
+        return problem;
+    return textsProblem(record);
 }
 
 } // namespace chartregister

@@ -20,15 +20,17 @@ namespace chartregister {
 struct RecordColumn {
     const char *name;
     bool isDate; // kept as a date; read back as the text "ГГГГ-ММ-ДД"
+    bool search; // read by a search that compares the charts (readLatestCharts())
 };
 
 // The columns of chart_versions that hold a record (besides the kind and the case
 // number, which are the chart's), in the order recordValues() and readRecord() use.
 inline constexpr RecordColumn RecordColumns[] = {
-    {"appendix_number", false}, {"conclusion_number", false}, {"examined_on", true}, {"surname", false},
-    {"given_name", false},      {"patronymic", false},        {"birth_date", true},  {"birth_year", false},
-    {"missing_on", true},       {"source", false},            {"source_date", true}, {"age", false},
-    {"expert", false},          {"notes", false},             {"teeth", false},
+    {"appendix_number", false, false}, {"conclusion_number", false, false}, {"examined_on", true, true},
+    {"surname", false, true},          {"given_name", false, true},         {"patronymic", false, true},
+    {"birth_date", true, true},        {"birth_year", false, true},         {"missing_on", true, true},
+    {"source", false, false},          {"source_date", true, true},         {"age", false, false},
+    {"expert", false, false},          {"notes", false, false},             {"teeth", false, true},
 };
 inline constexpr int RecordColumnCount = int(std::size(RecordColumns));
 

@@ -274,7 +274,8 @@ private slots:
 
     // The ranking's packed sums against the tooth-by-tooth explanation, on charts of
     // every state at every tooth, in both directions: the same counts, score and age
-    // check, and the order the ranking promises.
+    // check, and the order the ranking promises, over a list long enough to be sorted
+    // by its radix sort.
     void rankingAgreesWithExplanation()
     {
         for (const bool fromRemains : {true, false}) {
@@ -296,7 +297,8 @@ private slots:
             };
             const chart::ChartKind candidateKind = fromRemains ? AnteMortem : PostMortem;
             QList<Named> charts;
-            for (int i = 0; i < 300; ++i)
+            // More than the ranking sorts with std::sort: the whole list goes through its radix sort.
+            for (int i = 0; i < 5000; ++i)
                 charts.append(named(QString::number(i), randomChart(candidateKind)));
             const CandidateSet set = setOf(candidateKind, charts);
             const Query query = queryOf(randomChart(fromRemains ? PostMortem : AnteMortem));

@@ -9,6 +9,7 @@
 #include "chartregister.h"
 #include "fulldisk.h"
 #include "permissions.h"
+#include "registerrecord.h"
 #include "registertesting.h"
 
 using namespace chartregister;
@@ -246,16 +247,35 @@ private slots:
         const Result done = reg.readLatestCharts(chart::ChartKind::AnteMortem, [&read](const LoadResult &chart) { read.append(chart); });
         QVERIFY2(done.ok(), qPrintable(done.message));
         QCOMPARE(read.size(), 2);
+        // What a search reads of a chart; the rest comes empty.
+        const auto searched = [](const chart::ChartRecord &record) {
+            chart::ChartRecord part;
+            part.cells = record.cells;
+            part.unknownTeeth = record.unknownTeeth;
+            const chart::CaseDetails &from = record.details;
+            chart::CaseDetails &to = part.details;
+            to.kind = from.kind;
+            to.caseNumber = from.caseNumber;
+            to.examinedOn = from.examinedOn;
+            to.surname = from.surname;
+            to.givenName = from.givenName;
+            to.patronymic = from.patronymic;
+            to.birthDate = from.birthDate;
+            to.birthYear = from.birthYear;
+            to.missingOn = from.missingOn;
+            to.sourceDate = from.sourceDate;
+            return part;
+        };
         for (int i = 0; i < 2; ++i) {
             const LoadResult loaded = reg.loadChart(i == 0 ? first.chartId : second.chartId);
             QVERIFY2(loaded.ok(), qPrintable(loaded.message));
             QCOMPARE(read[i].chartId, loaded.chartId);
-            QCOMPARE(read[i].version, loaded.version);
-            QVERIFY(read[i].record == loaded.record);
+            QCOMPARE(read[i].version.version, loaded.version.version);
+            QVERIFY(read[i].record == searched(loaded.record));
         }
-        QVERIFY(read[0].record == firstChanged);
+        QVERIFY(read[0].record == searched(firstChanged));
         QCOMPARE(read[0].version.version, 2);
-        QVERIFY(read[1].record == secondPerson);
+        QVERIFY(read[1].record == searched(secondPerson));
 
         QList<qint64> postMortem;
         QVERIFY(reg.readLatestCharts(chart::ChartKind::PostMortem, [&postMortem](const LoadResult &chart) {
@@ -526,6 +546,55 @@ private slots:
         QCOMPARE(raw.value(QStringLiteral("SELECT value FROM register_info WHERE name = 'schema'")).toString(), QStringLiteral("1"));
     }
 
+    void fileClosedAfterEachCall_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *call : {"listCharts", "loadChart", "history", "readLatestCharts", "saveVersion"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+
+    // A SQLite register is open only during a call, whichever call it is: a connection
+    // kept open after it would go on without the file's locks once anything in the
+    // process closed the file (see tst_registerlocks). Linux lists a process's open
+    // files in /proc.
+    void fileClosedAfterEachCall()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("the open files are read from /proc/self/fd");
+#else
+        QFETCH(QString, call);
+        Place place = this->place(Engine::SQLite);
+        place.raw.reset(); // the test's own connection, which has the file open too
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        const SaveResult saved = reg.saveNewChart(smallRecord(QStringLiteral("1")));
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        const QString file = QFileInfo(place.first.filePath).canonicalFilePath();
+        const auto heldOpen = [&file] {
+            const QDir descriptors(QStringLiteral("/proc/self/fd"));
+            for (const QFileInfo &descriptor : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (descriptor.symLinkTarget() == file)
+                    return true;
+            return false;
+        };
+        QVERIFY2(!heldOpen(), "the file is open after the new chart was saved");
+
+        Result result;
+        if (call == u"listCharts")
+            result = reg.listCharts();
+        else if (call == u"loadChart")
+            result = reg.loadChart(saved.chartId);
+        else if (call == u"history")
+            result = reg.history(saved.chartId);
+        else if (call == u"readLatestCharts")
+            result = reg.readLatestCharts(chart::ChartKind::PostMortem, [](const LoadResult &) {});
+        else
+            result = reg.saveVersion(saved.chartId, 1, smallRecord(QStringLiteral("1"), QStringLiteral("41")));
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QVERIFY2(!heldOpen(), qPrintable(QStringLiteral("the file is open after %1()").arg(call)));
+#endif
+    }
+
     void fileOfTheLog_data()
     {
         QTest::addColumn<bool>("heldByAnother");
@@ -704,8 +773,17 @@ private slots:
         QVERIFY2(loaded.message.contains(reason), qPrintable(loaded.message));
         QVERIFY(loaded.record == chart::ChartRecord());
 
-        // A search that reads every chart of the kind stops at it and names it.
-        if (column != u"kind") {
+        // A search that reads every chart of the kind stops at it and names it, when the
+        // damage is in what a search reads.
+        bool searched = column == u"case_number";
+        for (const RecordColumn &recordColumn : RecordColumns)
+            searched |= recordColumn.search && column == QLatin1StringView(recordColumn.name);
+        if (!searched && column != u"kind") {
+            int taken = 0;
+            const Result read = reg.readLatestCharts(chart::ChartKind::PostMortem, [&taken](const LoadResult &) { ++taken; });
+            QVERIFY2(read.ok(), qPrintable(read.message));
+            QCOMPARE(taken, 1);
+        } else if (searched) {
             int taken = 0;
             const Result read = reg.readLatestCharts(chart::ChartKind::PostMortem, [&taken](const LoadResult &) { ++taken; });
             QCOMPARE(read.error, Error::BadRecord);
