@@ -222,13 +222,13 @@ message_says() {
     [[ $MESSAGE == *"$1"* ]] || fail "the message does not say '$1': $MESSAGE"
 }
 
-# The page of the chart in window $1 saved as PDF from its print preview (through the
-# preview's save dialog, the platform's own under Wine), and the preview closed; then
-# its footer line, read back with pdftotext: the one line that starts "Дело ".
-PAGE_FOOTER=""
-print_to_pdf() {
-    local window=$1 pdf=$2
-    shift 2
+# Ctrl+P in the window $1 (the main window, or the search window for its report): the
+# preview, a window besides those after the picture's name, saved as the PDF $2 through
+# the preview's save dialog (the platform's own under Wine), the screen then kept as the
+# picture $3 (with E2E_KEEP set), and the preview closed.
+save_preview_pdf() {
+    local window=$1 pdf=$2 picture=$3
+    shift 3
     activate "$window"
     keys ctrl+p
     preview_of() { PREVIEW=$(other_window "$@"); }
@@ -241,10 +241,19 @@ print_to_pdf() {
     save_page_as "$(native_path "$pdf")"
     wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
     # Saved, the page is prepared and shown whole.
-    keep register-page.png
+    keep "$picture"
     activate "$PREVIEW"
     keys Escape
     wait_until "$PATIENCE" not_viewable "$PREVIEW" || fail "the preview did not close"
+}
+
+# The page of the chart in window $1 saved as the PDF $2 from its print preview, as
+# save_preview_pdf saves it (the windows after it are not the preview); then its footer
+# line, read back with pdftotext: the one line that starts "Дело ".
+PAGE_FOOTER=""
+print_to_pdf() {
+    local pdf=$2
+    save_preview_pdf "$1" "$pdf" register-page.png "${@:3}"
     PAGE_FOOTER=$(pdftotext -layout "$pdf" - | sed -n 's/^ *\(Дело .*[^ ]\) *$/\1/p')
     [ -n "$PAGE_FOOTER" ] || fail "the page has no footer line: $(pdftotext -layout "$pdf" - | tail -n 5)"
 }
