@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # "Поиск совпадений" as an expert uses it, the Linux program or the Windows one under
 # Wine: a register filled beforehand from ante-mortem chart files with --import, the
-# remains' chart typed from the keyboard, Ctrl+F; the list read from its table (the true
-# record first, the record with a filling the remains lack left out), the true record
-# compared tooth by tooth, and its report printed through the preview to PDF and read
-# back with pdftotext. With E2E_KEEP set, the screens are kept as compare-*.png
-# (wine-compare-*.png under Wine).
+# remains' chart typed from the keyboard and filed, Ctrl+F; the list read from its table
+# (the true record first, the record with a filling the remains lack left out), the true
+# record compared tooth by tooth, its report printed through the preview to PDF and read
+# back with pdftotext, and Enter opening the true record's chart. With E2E_KEEP set,
+# the screens are kept as compare-*.png (wine-compare-*.png under Wine).
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 [[ $QUARNELIS != *.exe ]] || source "$(dirname "$0")/winesession.sh"
@@ -91,10 +91,15 @@ keys Tab*3
 xdotool type --delay 5 "01.06.2026"
 return_until titled_gone "Сведения о деле" || fail "the case details dialog did not close"
 wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+# Filed in the register ("Сохранить в картотеку"): with its case number given, nothing
+# is asked. A post-mortem chart is never a candidate of its own search.
+keys ctrl+shift+k
+expect_caption "Дело 17/2026 — $CAPTION"
+echo "ok - the remains typed and filed as case 17/2026"
 
 # Ctrl+F: the search window, the focus in the list on the first candidate.
 keys ctrl+f
-MATCHES_TITLE="Поиск совпадений: карта, не сохранённая ни в картотеку, ни в файл — ЗУБНАЯ ФОРМУЛА"
+MATCHES_TITLE="Поиск совпадений: Дело 17/2026, версия 1 — ЗУБНАЯ ФОРМУЛА"
 wait_for_window "$MATCHES_TITLE"
 MATCHES=$found
 window_manager_caught_up
@@ -140,7 +145,7 @@ report=$(pdftotext "$E2E_TMP/report.pdf" - | tr -s ' \n' '  ')
 point=.
 ! on_wine || point=,
 for expected in "СРАВНЕНИЕ ЗУБНЫХ ФОРМУЛ" \
-    "Посмертная карта: карта, не сохранённая ни в картотеку, ни в файл" \
+    "Посмертная карта: Дело 17/2026, версия 1." \
     "Прижизненная карта: Дело АМ-1, прижизненная карта, версия 1; лицо: Иванов Иван" \
     "Место кандидата в списке: 1 из 3" \
     "Возраст лица на день осмотра останков: от 39${point}2 до 46${point}4 года" \
@@ -153,6 +158,14 @@ for expected in "СРАВНЕНИЕ ЗУБНЫХ ФОРМУЛ" \
 done
 expect_eq "pages of the report" "$(pdfinfo "$E2E_TMP/report.pdf" | awk '/^Pages:/ {print $2}')" "1"
 echo "ok - the report of the comparison with the true record, saved as PDF, names both charts and the counts"
+
+# Enter in the list (back from the teeth before it) opens the candidate's chart in the
+# main window.
+activate "$MATCHES"
+expect_eq "the candidate selected" "$(cell shift+Tab)" "АМ-1"
+keys Return
+expect_caption "Дело АМ-1, прижизненная карта — $CAPTION"
+echo "ok - Enter in the list opened the true record's chart"
 
 activate "$WINDOW"
 keys alt+x
