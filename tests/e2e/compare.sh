@@ -162,6 +162,9 @@ echo "ok - the report of the comparison with the true record, saved as PDF, name
 # Enter in the list (back from the teeth before it) opens the candidate's chart in the
 # main window.
 activate "$MATCHES"
+# Read first, so that no key is pressed before the window takes them again (under Wine
+# it is shown active a moment before): the focus is where it was.
+expect_eq "the cell with the focus after the preview" "$(cell)" "? нет данных"
 expect_eq "the candidate selected" "$(cell shift+Tab)" "АМ-1"
 keys Return
 expect_caption "Дело АМ-1, прижизненная карта — $CAPTION"
