@@ -86,9 +86,9 @@ keys Tab*5 F6 Tab*10 ctrl+F12 Tab*6 F11
 # were from above.
 keys ctrl+i
 wait_for_window "Сведения о деле"
-xdotool type --delay 5 "17/2026"
+type_over "17/2026"
 keys Tab*3
-xdotool type --delay 5 "01.06.2026"
+type_over "01.06.2026"
 return_until titled_gone "Сведения о деле" || fail "the case details dialog did not close"
 wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
 # Filed in the register ("Сохранить в картотеку"): with its case number given, nothing

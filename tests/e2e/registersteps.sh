@@ -146,6 +146,20 @@ paste_text() {
     keys ctrl+v
 }
 
+# Types $1 (Latin letters and digits, which xdotool types without changing the keyboard
+# map) over the text of the focused field and reads it back, typing it over again until
+# it is there. Under Wine a window is shown active a moment before it takes keys, and
+# the keys that come meanwhile are lost; typed over the whole field, a text typed again
+# is never typed twice.
+type_over() {
+    local text=$1
+    typed_over() {
+        keys "ctrl+$KEY_A"
+        xdotool type --delay 5 "$text"
+    }
+    [ "$(copied_text typed_over)" = "$text" ] || fail "the field reads '$(copied_text)', not '$text'"
+}
+
 # "Вход в картотеку" with a user name and password: the name the dialog offers is
 # replaced, and the dialog closes.
 log_in() {
@@ -177,7 +191,7 @@ file_chart() {
     activate "$window"
     keys ctrl+shift+k
     wait_for_window "Сведения о деле для картотеки"
-    xdotool type --delay 5 "$number"
+    type_over "$number"
     return_until titled_gone "Сведения о деле для картотеки" || fail "the case details dialog did not close"
     [ $# -lt 4 ] || log_in "$3" "$4"
     expect_caption "$window" "Дело $number — $CAPTION"
@@ -201,6 +215,11 @@ open_register_window() {
 find_and_open() {
     local register=$1 search=$2 window=$3 title=$4
     activate "$register"
+    # The field is empty, and a text pasted while the window does not take keys yet would
+    # be lost unseen: a digit typed over it first shows that it takes them, and the
+    # search pasted over the digit replaces it.
+    type_over 1
+    keys "ctrl+$KEY_A"
     paste_text "$search"
     window_manager_caught_up
     keep register-window.png
