@@ -45,9 +45,11 @@ keys F2 Tab F12 Tab F10
 keys ctrl+shift+k
 wait_for_window "Сведения о деле для картотеки"
 # From the keyboard along the tab order (the letters of the labels are Cyrillic, which
-# xdotool would send by changing the keyboard map): the kind before the case number,
-# then the numbers; past the date of the examination, closed to an ante-mortem chart,
-# the person's fields.
+# xdotool would send by changing the keyboard map): the case number first, once the
+# dialog takes keys; the kind before it, and back to the number (Tab selects a field's
+# text, which the number typed again replaces), then the numbers; past the date of the
+# examination, closed to an ante-mortem chart, the person's fields.
+type_over "12-345"
 keys shift+Tab Down Tab
 xdotool type --delay 5 "12-345"
 keys Tab

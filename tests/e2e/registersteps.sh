@@ -146,6 +146,20 @@ paste_text() {
     keys ctrl+v
 }
 
+# Types $1 (Latin letters and digits, which xdotool types without changing the keyboard
+# map) over the text of the focused field and reads it back, typing it over again until
+# it is there. Under Wine a window is shown active a moment before it takes keys, and
+# the keys that come meanwhile are lost; typed over the whole field, a text typed again
+# is never typed twice.
+type_over() {
+    local text=$1
+    typed_over() {
+        keys "ctrl+$KEY_A"
+        xdotool type --delay 5 "$text"
+    }
+    [ "$(copied_text typed_over)" = "$text" ] || fail "the field reads '$(copied_text)', not '$text'"
+}
+
 # "Вход в картотеку" with a user name and password: the name the dialog offers is
 # replaced, and the dialog closes.
 log_in() {
@@ -177,7 +191,7 @@ file_chart() {
     activate "$window"
     keys ctrl+shift+k
     wait_for_window "Сведения о деле для картотеки"
-    xdotool type --delay 5 "$number"
+    type_over "$number"
     return_until titled_gone "Сведения о деле для картотеки" || fail "the case details dialog did not close"
     [ $# -lt 4 ] || log_in "$3" "$4"
     expect_caption "$window" "Дело $number — $CAPTION"
@@ -201,6 +215,11 @@ open_register_window() {
 find_and_open() {
     local register=$1 search=$2 window=$3 title=$4
     activate "$register"
+    # The field is empty, and a text pasted while the window does not take keys yet would
+    # be lost unseen: a digit typed over it first shows that it takes them, and the
+    # search pasted over the digit replaces it.
+    type_over 1
+    keys "ctrl+$KEY_A"
     paste_text "$search"
     window_manager_caught_up
     keep register-window.png
@@ -222,13 +241,13 @@ message_says() {
     [[ $MESSAGE == *"$1"* ]] || fail "the message does not say '$1': $MESSAGE"
 }
 
-# The page of the chart in window $1 saved as PDF from its print preview (through the
-# preview's save dialog, the platform's own under Wine), and the preview closed; then
-# its footer line, read back with pdftotext: the one line that starts "Дело ".
-PAGE_FOOTER=""
-print_to_pdf() {
-    local window=$1 pdf=$2
-    shift 2
+# Ctrl+P in the window $1 (the main window, or the search window for its report): the
+# preview, a window besides those after the picture's name, saved as the PDF $2 through
+# the preview's save dialog (the platform's own under Wine), the screen then kept as the
+# picture $3 (with E2E_KEEP set), and the preview closed.
+save_preview_pdf() {
+    local window=$1 pdf=$2 picture=$3
+    shift 3
     activate "$window"
     keys ctrl+p
     preview_of() { PREVIEW=$(other_window "$@"); }
@@ -241,10 +260,19 @@ print_to_pdf() {
     save_page_as "$(native_path "$pdf")"
     wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"
     # Saved, the page is prepared and shown whole.
-    keep register-page.png
+    keep "$picture"
     activate "$PREVIEW"
     keys Escape
     wait_until "$PATIENCE" not_viewable "$PREVIEW" || fail "the preview did not close"
+}
+
+# The page of the chart in window $1 saved as the PDF $2 from its print preview, as
+# save_preview_pdf saves it (the windows after it are not the preview); then its footer
+# line, read back with pdftotext: the one line that starts "Дело ".
+PAGE_FOOTER=""
+print_to_pdf() {
+    local pdf=$2
+    save_preview_pdf "$1" "$pdf" register-page.png "${@:3}"
     PAGE_FOOTER=$(pdftotext -layout "$pdf" - | sed -n 's/^ *\(Дело .*[^ ]\) *$/\1/p')
     [ -n "$PAGE_FOOTER" ] || fail "the page has no footer line: $(pdftotext -layout "$pdf" - | tail -n 5)"
 }

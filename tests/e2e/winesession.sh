@@ -37,6 +37,13 @@ start_wine_program() {
     keys Tab
 }
 
+# The name field of Wine's file dialog is a Windows edit control, which takes no Ctrl+A
+# (its text stays unselected, and Ctrl+C then copies nothing): its text is selected from
+# its end, as a person does who finds Ctrl+A doing nothing there.
+select_name() {
+    keys End shift+Home
+}
+
 # Waits for the dialog with this title, types the name and waits until it has gone.
 # Names are typed in Latin letters: Wine 8 crashes in its own gdi32 when a Cyrillic
 # letter is typed into a file dialog (its notepad too; Windows does not).
@@ -45,7 +52,7 @@ through_dialog() {
     wait_until "$PATIENCE" dialog_shown "$title" || fail "no dialog \"$title\""
     wait_until "$PATIENCE" is_active "$dialog" || fail "the dialog \"$title\" did not get the keyboard"
     # A name the dialog offers (the open chart's) is selected first, so the typed one replaces it.
-    keys End shift+Home
+    select_name
     xdotool type --delay 5 "$name"
     return_until dialog_gone || fail "the dialog \"$title\" did not close"
 }

@@ -542,6 +542,12 @@ dialog_gone() {
     ! dialog_shown "$1" && ! popup_shown
 }
 
+# Selects the whole text of the focused name field of a file dialog: Ctrl+A in Qt's
+# (winesession.sh has the Windows dialog's way).
+select_name() {
+    keys ctrl+a
+}
+
 # Types a name into the focused field of the file dialog and reads it back; a letter
 # lost on a busy machine is typed again. The completion list opens and closes as the
 # name grows, and keys that reach it as it closes can go to the list instead of the
@@ -550,11 +556,11 @@ dialog_gone() {
 type_name() {
     local try
     for try in 1 2 3; do
-        keys ctrl+a
+        select_name
         xdotool type --delay 5 "$1"
-        [ "$(copied_text)" = "$1" ] && return 0
+        [ "$(copied_text select_name)" = "$1" ] && return 0
     done
-    fail "the file dialog's name field reads '$(copied_text)', not '$1'"
+    fail "the file dialog's name field reads '$(copied_text select_name)', not '$1'"
 }
 
 # Saving the page through the preview's save dialog under a typed name (and a screenshot
