@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+
+#include "registerrecord.h"
 
 namespace chartregister {
 
@@ -98,6 +101,62 @@ bool operator==(const ChartList &a, const ChartList &b)
         if (a.at(row) != b.at(row))
             return false;
     return true;
+}
+
+QString appendSummaryLine(ChartList &list, QStringView line, qint64 &id, QString &personName)
+{
+    id = 0;
+    QStringView fields[SummaryFieldCount];
+    int count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype to = line.indexOf(SummarySeparator, from);
+        if (count < SummaryFieldCount)
+            fields[count] = line.sliced(from, (to < 0 ? line.size() : to) - from);
+        ++count;
+        if (to < 0)
+            break;
+        from = to + 1;
+    }
+    bool ok = false;
+    const qint64 readId = count == SummaryFieldCount ? fields[0].toLongLong(&ok) : 0;
+    if (!ok || readId < 1)
+        return QStringLiteral("строка списка карт в картотеке повреждена");
+    id = readId;
+    const auto textFits = [](QStringView text, qsizetype most) { return text.size() <= most; };
+    const QStringView kind = fields[1], caseNumber = fields[2], savedBy = fields[4], surname = fields[6],
+                      givenName = fields[7], patronymic = fields[8], expert = fields[10];
+    const int version = fields[3].toInt(&ok);
+    const std::optional<QDateTime> savedAt = momentOfText(fields[5]);
+    const QDate date = dateOfText(fields[9]);
+    if (kind != u"0" && kind != u"1")
+        return QStringLiteral("неизвестный вид карты");
+    if (caseNumber.isEmpty() || !textFits(caseNumber, chart::MaxCaseTextLength))
+        return QStringLiteral("неверный номер дела");
+    if (!ok || version < 1)
+        return QStringLiteral("номер версии не число");
+    if (savedBy.isEmpty() || !textFits(savedBy, chart::MaxCaseTextLength))
+        return QStringLiteral("не указано, кто сохранил версию %1").arg(version);
+    if (!savedAt)
+        return QStringLiteral("не указано, когда сохранена версия %1").arg(version);
+    if ((!fields[9].isEmpty() && !date.isValid()) || !textFits(surname, chart::MaxCaseTextLength)
+        || !textFits(givenName, chart::MaxCaseTextLength) || !textFits(patronymic, chart::MaxCaseTextLength)
+        || !textFits(expert, chart::MaxFieldLength))
+        return QStringLiteral("неверная запись последней версии");
+    // "Фамилия Имя Отчество", as chart::personName() makes it; a post-mortem chart
+    // names nobody.
+    personName.clear();
+    for (const QStringView part : {surname, givenName, patronymic}) {
+        const QStringView trimmed = part.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!personName.isEmpty())
+            personName += u' ';
+        personName += trimmed;
+    }
+    list.append(id, kind == u"1" ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem, caseNumber, personName,
+                date, expert, version, *savedAt, savedBy);
+    return {};
 }
 
 } // namespace chartregister

@@ -137,4 +137,20 @@ private:
     QHash<QString, qsizetype> m_nameIndex;
 };
 
+// The list's line of a chart, as the register keeps it in charts.summary: the chart's
+// id, its kind (0 post-mortem, 1 ante-mortem), case number, latest version, who saved it
+// and when, the person's surname, given name and patronymic, the date the list shows
+// ("ГГГГ-ММ-ДД" or nothing) and the expert, in that order, each after the one before
+// and U+001F, which no text of a version may hold. One value a chart instead of eleven:
+// each value read costs the database's driver an allocation or two.
+inline constexpr QChar SummarySeparator = QChar(0x1f);
+inline constexpr int SummaryFieldCount = 11;
+
+// Takes one such line apart, checks each field and appends the chart to the list; the
+// line is read as any tool may have written it. Returns what is wrong with the line, the
+// list left as it was, or an empty text. `id` is set to the chart's id, or to 0 when the
+// line is too damaged to tell whose it is. `personName` is where the person's name is
+// made, kept by the caller from one line to the next so that its memory is made once.
+QString appendSummaryLine(ChartList &list, QStringView line, qint64 &id, QString &personName);
+
 } // namespace chartregister

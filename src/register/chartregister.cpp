@@ -159,21 +159,6 @@ QString kindInCase(chart::ChartKind kind)
     return kind == chart::ChartKind::AnteMortem ? QStringLiteral("прижизненная карта") : QStringLiteral("посмертная карта");
 }
 
-// "ГГГГ-ММ-ДД ЧЧ:ММ:СС" or, with the milliseconds, "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм", read by
-// hand as the dates are (dateOfText), and in UTC from the start.
-std::optional<QDateTime> momentOfText(QStringView moment)
-{
-    if ((moment.size() != 19 && moment.size() != 23) || moment[10] != u' ' || moment[13] != u':' || moment[16] != u':'
-        || (moment.size() == 23 && moment[19] != u'.'))
-        return std::nullopt;
-    const QDate date = dateOfText(moment.left(10));
-    const int hour = digitsAt(moment, 11, 2), minute = digitsAt(moment, 14, 2), second = digitsAt(moment, 17, 2);
-    const int ms = moment.size() == 23 ? digitsAt(moment, 20, 3) : 0;
-    if (!date.isValid() || hour < 0 || minute < 0 || second < 0 || ms < 0 || !QTime::isValid(hour, minute, second, ms))
-        return std::nullopt;
-    return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
-}
-
 std::optional<QDateTime> readMoment(const QVariant &value)
 {
     const std::optional<QString> text = readTextValue(value);
@@ -181,15 +166,6 @@ std::optional<QDateTime> readMoment(const QVariant &value)
         return std::nullopt;
     return momentOfText(*text);
 }
-
-// The list's line of a chart, as the register keeps it in charts.summary: the chart's
-// id, its kind (0 post-mortem, 1 ante-mortem), case number, latest version, who saved it
-// and when, the person's surname, given name and patronymic, the date the list shows
-// ("ГГГГ-ММ-ДД" or nothing) and the expert, in that order, each after the one before
-// and U+001F, which no text of a version may hold. One value a chart instead of eleven:
-// each value read costs the database's driver an allocation or two.
-constexpr QChar SummarySeparator = QChar(0x1f);
-constexpr int SummaryFields = 11;
 
 // Rows of a query handed from the thread that fetches them to the one that takes them
 // apart, a few hundred at a time, at most a few batches ahead.
@@ -1097,63 +1073,14 @@ ListResult ChartRegister::listCharts()
         return withMessage<ListResult>(context, d.failureOf(statement.error()));
     ListResult result;
     QString personName; // made anew for each chart, in the same memory
-    const auto textFits = [](QStringView text, qsizetype most) { return text.size() <= most; };
     while (statement.next()) {
         const std::optional<QString> line = readTextValue(statement.value(0));
-        QStringView fields[SummaryFields];
-        int count = 0;
-        if (line) {
-            qsizetype from = 0;
-            for (;;) {
-                const qsizetype to = line->indexOf(SummarySeparator, from);
-                if (count < SummaryFields)
-                    fields[count] = QStringView(*line).mid(from, (to < 0 ? line->size() : to) - from);
-                ++count;
-                if (to < 0)
-                    break;
-                from = to + 1;
-            }
-        }
-        bool ok = false;
-        const qint64 id = count == SummaryFields ? fields[0].toLongLong(&ok) : 0;
-        if (!ok || id < 1)
-            return withMessage<ListResult>(
-                context, failure(Error::BadRecord, QStringLiteral("строка списка карт в картотеке повреждена")));
-        QString problem;
-        const QStringView kind = fields[1], caseNumber = fields[2], savedBy = fields[4], surname = fields[6],
-                          givenName = fields[7], patronymic = fields[8], expert = fields[10];
-        const int version = fields[3].toInt(&ok);
-        const std::optional<QDateTime> savedAt = momentOfText(fields[5]);
-        const QDate date = dateOfText(fields[9]);
-        if (kind != u"0" && kind != u"1")
-            problem = QStringLiteral("неизвестный вид карты");
-        else if (caseNumber.isEmpty() || !textFits(caseNumber, chart::MaxCaseTextLength))
-            problem = QStringLiteral("неверный номер дела");
-        else if (!ok || version < 1)
-            problem = QStringLiteral("номер версии не число");
-        else if (savedBy.isEmpty() || !textFits(savedBy, chart::MaxCaseTextLength))
-            problem = QStringLiteral("не указано, кто сохранил версию %1").arg(version);
-        else if (!savedAt)
-            problem = QStringLiteral("не указано, когда сохранена версия %1").arg(version);
-        else if ((!fields[9].isEmpty() && !date.isValid()) || !textFits(surname, chart::MaxCaseTextLength)
-                 || !textFits(givenName, chart::MaxCaseTextLength) || !textFits(patronymic, chart::MaxCaseTextLength)
-                 || !textFits(expert, chart::MaxFieldLength))
-            problem = QStringLiteral("неверная запись последней версии");
-        if (!problem.isEmpty())
-            return withMessage<ListResult>(context, failure(Error::BadRecord, d.damagedReason(id, problem)));
-        // "Фамилия Имя Отчество", as chart::personName() makes it; a post-mortem chart
-        // names nobody.
-        personName.clear();
-        for (const QStringView part : {surname, givenName, patronymic}) {
-            const QStringView trimmed = part.trimmed();
-            if (trimmed.isEmpty())
-                continue;
-            if (!personName.isEmpty())
-                personName += u' ';
-            personName += trimmed;
-        }
-        result.charts.append(id, kind == u"1" ? chart::ChartKind::AnteMortem : chart::ChartKind::PostMortem, caseNumber,
-                             personName, date, expert, version, *savedAt, savedBy);
+        qint64 id = 0;
+        // A value that is no text is a line too damaged to tell whose it is, as an empty one.
+        const QString problem = appendSummaryLine(result.charts, line ? QStringView(*line) : QStringView(), id, personName);
+        if (problem.isEmpty())
+            continue;
+        return withMessage<ListResult>(context, failure(Error::BadRecord, id < 1 ? problem : d.damagedReason(id, problem)));
     }
     if (statement.error().isValid())
         return withMessage<ListResult>(context, d.failureOf(statement.error()));

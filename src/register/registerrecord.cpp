@@ -285,6 +285,19 @@ QDate dateOfText(QStringView text)
     return QDate(year, month, day);
 }
 
+std::optional<QDateTime> momentOfText(QStringView moment)
+{
+    if ((moment.size() != 19 && moment.size() != 23) || moment[10] != u' ' || moment[13] != u':' || moment[16] != u':'
+        || (moment.size() == 23 && moment[19] != u'.'))
+        return std::nullopt;
+    const QDate date = dateOfText(moment.left(10));
+    const int hour = digitsAt(moment, 11, 2), minute = digitsAt(moment, 14, 2), second = digitsAt(moment, 17, 2);
+    const int ms = moment.size() == 23 ? digitsAt(moment, 20, 3) : 0;
+    if (!date.isValid() || hour < 0 || minute < 0 || second < 0 || ms < 0 || !QTime::isValid(hour, minute, second, ms))
+        return std::nullopt;
+    return QDateTime(date, QTime(hour, minute, second, ms), Qt::UTC);
+}
+
 std::optional<QDate> readDateValue(const QVariant &value)
 {
     if (value.isNull())

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -66,6 +67,11 @@ std::optional<QDate> readDateValue(const QVariant &value);
 // zone's file on every call, and the list reads two dates and a moment for each of
 // thousands of charts.
 QDate dateOfText(QStringView text);
+
+// The moment of a text "ГГГГ-ММ-ДД ЧЧ:ММ:СС" or, with the milliseconds,
+// "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ммм", in UTC, as a version's saved_at reads; std::nullopt for a
+// text not of that form or no real moment. Read by hand, as the dates are.
+std::optional<QDateTime> momentOfText(QStringView moment);
 
 // The number of the `count` digits at `from`, or -1 when any of them is no digit.
 int digitsAt(QStringView text, qsizetype from, qsizetype count);

@@ -907,6 +907,75 @@ private slots:
         QCOMPARE(list.charts.first().caseNumber, QStringLiteral("another"));
     }
 
+    void damagedListLines_data()
+    {
+        QTest::addColumn<int>("field"); // of the line; -1: the line is `value` whole
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("reason"); // "": the line is read
+        const QString whole = u16(u"Список карт картотеки не получен: строка списка карт в картотеке повреждена");
+        const QString damaged = u16(u"Список карт картотеки не получен: запись карты № 1 в картотеке повреждена: ");
+        QTest::newRow("ten fields") << -1 << QVariant(QStringList(10, QStringLiteral("1")).join(QChar(0x1f))) << whole;
+        QTest::newRow("twelve fields") << 10 << QVariant(u16(u"эксперт\x1fлишнее")) << whole;
+        QTest::newRow("bytes for the line") << -1 << QVariant(QByteArray("1\x1f" "0")) << whole;
+        QTest::newRow("an id that is no number") << 0 << QVariant(QStringLiteral("1a")) << whole;
+        QTest::newRow("id 0") << 0 << QVariant(QStringLiteral("0")) << whole;
+        QTest::newRow("a kind there is not") << 1 << QVariant(QStringLiteral("2")) << damaged + u16(u"неизвестный вид карты");
+        QTest::newRow("an empty case number") << 2 << QVariant(QString()) << damaged + u16(u"неверный номер дела");
+        QTest::newRow("a case number too long") << 2 << QVariant(QString(chart::MaxCaseTextLength + 1, u'1'))
+                                                << damaged + u16(u"неверный номер дела");
+        QTest::newRow("version 0") << 3 << QVariant(QStringLiteral("0")) << damaged + u16(u"номер версии не число");
+        QTest::newRow("nobody saved it") << 4 << QVariant(QString()) << damaged + u16(u"не указано, кто сохранил версию 1");
+        QTest::newRow("a moment with a T") << 5 << QVariant(QStringLiteral("2026-12-17T12:30:05"))
+                                           << damaged + u16(u"не указано, когда сохранена версия 1");
+        QTest::newRow("the 30th of February") << 9 << QVariant(QStringLiteral("2026-02-30"))
+                                              << damaged + u16(u"неверная запись последней версии");
+        QTest::newRow("a surname too long") << 6 << QVariant(QString(chart::MaxCaseTextLength + 1, u'ф'))
+                                            << damaged + u16(u"неверная запись последней версии");
+        QTest::newRow("an expert too long") << 10 << QVariant(QString(chart::MaxFieldLength + 1, u'э'))
+                                            << damaged + u16(u"неверная запись последней версии");
+        // At the limits, and with what only the separator may not be.
+        QTest::newRow("an expert at the limit") << 10 << QVariant(QString(chart::MaxFieldLength, u'э')) << QString();
+        QTest::newRow("a case number at the limit") << 2 << QVariant(QString(chart::MaxCaseTextLength, u'1')) << QString();
+        QTest::newRow("a tab in who saved it") << 4 << QVariant(u16(u"кто\tто")) << QString();
+    }
+
+    // A line of the list damaged with the database's own tools stops the list and says
+    // what is wrong, naming the chart when the line still tells whose it is.
+    void damagedListLines()
+    {
+        QFETCH(int, field);
+        QFETCH(QVariant, value);
+        QFETCH(QString, reason);
+        Place place = this->place(Engine::SQLite);
+        ChartRegister reg;
+        QVERIFY(reg.open(place.first).ok());
+        const SaveResult saved = reg.saveNewChart(smallRecord(QStringLiteral("1")));
+        QVERIFY2(saved.ok(), qPrintable(saved.message));
+        QCOMPARE(saved.chartId, 1);
+        RawDatabase &raw = *place.raw;
+        QVariant line = value;
+        if (field >= 0) {
+            QStringList fields = raw.value(QStringLiteral("SELECT summary FROM charts WHERE id = 1")).toString().split(QChar(0x1f));
+            QCOMPARE(fields.size(), 11);
+            fields[field] = value.toString();
+            line = fields.join(QChar(0x1f));
+        }
+        QVERIFY2(raw.exec(QStringLiteral("UPDATE charts SET summary = ? WHERE id = 1"), {line}), qPrintable(raw.lastError()));
+        const ListResult list = reg.listCharts();
+        if (reason.isEmpty()) {
+            QVERIFY2(list.ok(), qPrintable(list.message));
+            QCOMPARE(list.charts.size(), 1);
+            const QStringList fields = line.toString().split(QChar(0x1f));
+            QCOMPARE(list.charts.caseNumber(0), fields[2]);
+            QCOMPARE(list.charts.savedBy(0), fields[4]);
+            QCOMPARE(list.charts.expert(0), fields[10]);
+            return;
+        }
+        QCOMPARE(list.error, Error::BadRecord);
+        QVERIFY2(list.message.startsWith(reason), qPrintable(list.message));
+        QCOMPARE(list.charts.size(), 0);
+    }
+
     void separatorRefused_data()
     {
         QTest::addColumn<Engine>("engine");
