@@ -31,6 +31,12 @@ RegisterWindow::RegisterWindow(RegisterSession &session, QWidget *parent)
     m_ui->chartTable->setModel(m_filter);
     m_ui->chartTable->verticalHeader()->hide();
     m_ui->chartTable->horizontalHeader()->setSectionResizeMode(ChartListModel::PersonColumn, QHeaderView::Stretch);
+    // The columns are sized to the texts of the first hundred charts of the table (the
+    // newest when it opens), not of the thousand Qt looks at by default: the kind, the
+    // dates and the version are as wide in every chart, and the case numbers and the
+    // experts of a hundred charts are as wide as of a thousand but for a rare one. A
+    // thousand took some 50 ms of the window's opening.
+    m_ui->chartTable->horizontalHeader()->setResizeContentsPrecision(100);
     m_ui->chartTable->sortByColumn(ChartListModel::SavedColumn, Qt::DescendingOrder);
 
     m_ui->kindFilterBox->addItem(QStringLiteral("все карты"));

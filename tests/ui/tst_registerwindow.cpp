@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -302,6 +303,43 @@ private slots:
         found.sort();
         shown.sort();
         QCOMPARE(found, shown);
+        QCOMPARE(messages, QStringList());
+    }
+
+    // The table opens sorted by the moment saved, newest first; a click on a header sorts
+    // by that column, a second click the other way, and the chart selected stays selected.
+    void headerSorts()
+    {
+        QVERIFY(openOther());
+        QVERIFY(file(chartOf(ChartKind::PostMortem, QStringLiteral("7/2026"), u16(u"Петров П.П."), QDate(2026, 3, 1))));
+        QVERIFY(file(chartOf(ChartKind::AnteMortem, u16(u"АМ-9"), u16(u"Иванов И.И."), QDate(2020, 1, 10),
+                             u16(u"Семенов"), u16(u"Пётр"))));
+        QVERIFY(file(chartOf(ChartKind::PostMortem, QStringLiteral("12-345"), u16(u"Иванов И.И."), QDate(2026, 12, 17))));
+        RegisterWindow *registerWindow = openRegisterWindow();
+        QVERIFY(registerWindow);
+        QHeaderView *header = registerWindow->chartTable()->horizontalHeader();
+        QCOMPARE(header->sortIndicatorSection(), int(ChartListModel::SavedColumn));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        const QString selected = row(ChartKind::AnteMortem, u16(u"АМ-9"));
+        registerWindow->chartTable()->selectRow(int(rows(registerWindow).indexOf(selected)));
+
+        const QStringList byCaseNumber{row(ChartKind::PostMortem, QStringLiteral("12-345")),
+                                       row(ChartKind::PostMortem, QStringLiteral("7/2026")),
+                                       row(ChartKind::AnteMortem, u16(u"АМ-9"))};
+        QStringList reversed = byCaseNumber;
+        std::reverse(reversed.begin(), reversed.end());
+        const int column = ChartListModel::CaseNumberColumn;
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+        QCOMPARE(header->sortIndicatorSection(), column);
+        const Qt::SortOrder first = header->sortIndicatorOrder();
+        QCOMPARE(rows(registerWindow), first == Qt::AscendingOrder ? byCaseNumber : reversed);
+        QCOMPARE(registerWindow->selectedChart().value_or(chartregister::ChartSummary()).caseNumber, u16(u"АМ-9"));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+        QVERIFY(header->sortIndicatorOrder() != first);
+        QCOMPARE(rows(registerWindow), first == Qt::AscendingOrder ? reversed : byCaseNumber);
+        QCOMPARE(registerWindow->selectedChart().value_or(chartregister::ChartSummary()).caseNumber, u16(u"АМ-9"));
         QCOMPARE(messages, QStringList());
     }
 
