@@ -80,8 +80,32 @@ QString reasonOf(SystemError code)
     for (const auto &[known, reason] : KnownErrors)
         if (known == code)
             return QString::fromUtf16(reason);
-    return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(qt_error_string(int(code)));
+    return QStringLiteral("системная ошибка %1 (%2)").arg(code).arg(systemErrorText(code));
 }
+
+// Why a file could not be opened for reading. The words for writing say "no such
+// folder" for a missing name, and rights to write.
+QString readReasonOf(SystemError code)
+{
+    if (isAccessDenied(code))
+        return QStringLiteral("нет прав на чтение этого файла");
+#ifdef Q_OS_WIN
+    if (code == ERROR_FILE_NOT_FOUND)
+        return QStringLiteral("такого файла нет");
+    if (code == ERROR_PATH_NOT_FOUND)
+        return QString::fromUtf16(NoFolder);
+#else
+    if (code == ENOENT)
+        return QStringLiteral("такого файла нет");
+    if (code == ENOTDIR)
+        return QString::fromUtf16(NoFolder);
+#endif
+    return QStringLiteral("его не удалось прочитать (%1)").arg(reasonOf(code));
+}
+
+// Pieces of at most this size are written, so that a huge write is not one call that a
+// system may cut short without saying why, and a test sees the file between pieces.
+constexpr qsizetype WritePiece = 1 << 20;
 
 // A short name of our own: the target's name may already be as long as the folder allows.
 QString temporaryName(const QString &folder)
@@ -117,7 +141,9 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replac
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0 && failure == ERROR_SUCCESS) {
-        const DWORD chunk = DWORD(qMin<qsizetype>(left, 1 << 20));
+        if (const auto &hook = WriteStepHook::get())
+            hook(QDir::fromNativeSeparators(temporary));
+        const DWORD chunk = DWORD(qMin<qsizetype>(left, WritePiece));
         DWORD written = 0;
         if (!WriteFile(handle, data, chunk, &written, nullptr))
             failure = lastError();
@@ -171,33 +197,79 @@ SystemError placeWithoutReplacing(const QByteArray &temporary, const QByteArray 
     return 0;
 }
 
+// The process's umask, without changing it: umask() can only be read by setting it,
+// and for that moment another thread's new file would get the wrong permissions.
+mode_t currentUmask()
+{
+#ifdef Q_OS_LINUX
+    // Linux tells it since 4.7.
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        QByteArray status(4096, '\0');
+        qsizetype size = 0;
+        for (ssize_t got = 1; got > 0 && size < status.size(); size += got)
+            got = qMax<ssize_t>(0, ::read(fd, status.data() + size, size_t(status.size() - size)));
+        ::close(fd);
+        status.truncate(size);
+        const qsizetype at = status.indexOf("\nUmask:");
+        if (at >= 0) {
+            bool ok = false;
+            const uint mask = status.mid(at + 7, status.indexOf('\n', at + 1) - at - 7).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(mask);
+        }
+    }
+#endif
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
+}
+
 QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replace, bool *nameTaken)
 {
     const QByteArray targetPath = QFile::encodeName(target);
     const QString folder = QFileInfo(target).absolutePath();
-    // A file replaced keeps its permissions; a new one gets what the umask allows.
-    mode_t mode = 0666;
     struct stat old {};
     const bool replacing = replace && ::stat(targetPath.constData(), &old) == 0;
-    if (replacing)
-        mode = old.st_mode & 07777;
 
+    // Made readable by its owner alone: a case saved in a shared folder is read by nobody
+    // else before it is whole, nor ever when the file it replaces was the owner's alone.
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = QFile::encodeName(temporaryName(folder));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return reasonOf(lastError());
     }
     if (fd < 0)
         return reasonOf(lastError());
 
+    // A file replaced keeps its group, where its owner may give it, and its permissions,
+    // from before the first byte, as those are who could read it already; a new one gets
+    // what the umask allows once it is whole.
     SystemError failure = 0;
+    mode_t mode = 0666 & ~currentUmask();
+    if (replacing) {
+        mode = old.st_mode & 07777;
+        struct stat made {};
+        if (::fstat(fd, &made) != 0) {
+            failure = lastError();
+        } else if (made.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+            // Left in a group of its own: what the old group could do is not given to
+            // the members of another.
+            mode &= ~mode_t(S_IRWXG | S_ISGID);
+        }
+        if (failure == 0 && ::fchmod(fd, mode) != 0)
+            failure = lastError();
+    }
+
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0 && failure == 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        if (const auto &hook = WriteStepHook::get())
+            hook(QFile::decodeName(temporary));
+        const ssize_t written = ::write(fd, data, size_t(qMin(left, WritePiece)));
         if (written < 0) {
             if (errno != EINTR)
                 failure = lastError();
@@ -208,7 +280,9 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replac
         data += written;
         left -= written;
     }
-    if (failure == 0 && replacing && ::fchmod(fd, mode) != 0)
+    // A new file is opened to others only now; a write by anyone but root clears the
+    // set-user and set-group bits, which a file replaced gets back.
+    if (failure == 0 && (!replacing || (mode & (S_ISUID | S_ISGID))) && ::fchmod(fd, mode) != 0)
         failure = lastError();
     // Many file systems report a full disk or a lost stick only here.
     if (failure == 0 && ::fsync(fd) != 0)
@@ -241,16 +315,47 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replac
 
 } // namespace
 
+namespace {
+
+// As many links as QSaveFile follows, and Linux in a path.
+constexpr int MostLinks = 128;
+
+// The file that fileName stands for at the end of its chain of symbolic links, each
+// link's target taken from its own folder, or the empty text and why not. A link that
+// names nothing names the file to make.
+QString linkedFile(const QString &fileName, QString *whyNot)
+{
+    QFileInfo info(fileName);
+    QString target = info.absoluteFilePath();
+    QStringList passed;
+    while (info.isSymbolicLink()) {
+        if (passed.size() == MostLinks) {
+            *whyNot = QStringLiteral("цепочка символических ссылок длиннее %1, файла в её конце не найти").arg(MostLinks);
+            return {};
+        }
+        passed += QDir::cleanPath(target);
+        target = info.symLinkTarget();
+        if (passed.contains(QDir::cleanPath(target))) {
+            *whyNot = QStringLiteral("символические ссылки ведут по кругу через %1 и не приводят к файлу")
+                          .arg(quotedFileName(target));
+            return {};
+        }
+        info = QFileInfo(target);
+    }
+    return target;
+}
+
+} // namespace
+
 QString writeWholeFile(const QString &fileName, QByteArrayView bytes)
 {
     if (fileName.isEmpty())
         return QStringLiteral("не задано имя файла");
-    QFileInfo info(fileName);
-    QString target = info.absoluteFilePath();
-    if (info.isSymbolicLink()) {
-        target = info.symLinkTarget();
-        info = QFileInfo(target);
-    }
+    QString whyNot;
+    const QString target = linkedFile(fileName, &whyNot);
+    if (target.isEmpty())
+        return whyNot;
+    const QFileInfo info(target);
     const bool replacing = info.exists();
     if (replacing) {
         if (info.isDir())
@@ -285,47 +390,139 @@ QString writeNewFile(const QString &fileName, QByteArrayView bytes, bool *nameTa
     return reason;
 }
 
-ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
+namespace {
+
+ReadResult refusedRead(ReadResult::Error error, const QString &reason)
 {
     ReadResult result;
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
-        result.error = ReadResult::Error::CannotRead;
-        result.reason = QStringLiteral("такого файла нет");
-        return result;
-    }
-    if (!info.isFile()) {
-        result.error = ReadResult::Error::NotAFile;
-        result.reason = info.isDir() ? QStringLiteral("это папка, а не файл")
-                                     : QStringLiteral("это не обычный файл, а канал или устройство");
-        return result;
-    }
-    if (info.size() > maxSize) {
-        result.error = ReadResult::Error::TooLarge;
-        result.reason = QStringLiteral("файл больше %1").arg(sizeText(maxSize));
-        return result;
-    }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Qt reports every failed open alike; the system's own code tells a refusal.
-        const SystemError code = lastError();
-        result.error = ReadResult::Error::CannotRead;
-        result.reason = isAccessDenied(code) ? QStringLiteral("нет прав на чтение этого файла")
-                                             : QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
-        return result;
-    }
-    // It may have grown since it was looked at, or be something else by now.
-    result.bytes = file.read(maxSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        result.error = ReadResult::Error::CannotRead;
-        result.reason = QStringLiteral("его не удалось прочитать (%1)").arg(file.errorString());
-        result.bytes.clear();
-    } else if (result.bytes.size() > maxSize) {
-        result.error = ReadResult::Error::TooLarge;
-        result.reason = QStringLiteral("файл больше %1").arg(sizeText(maxSize));
-        result.bytes.clear();
-    }
+    result.error = error;
+    result.reason = reason;
     return result;
+}
+
+ReadResult notAFile(bool folder)
+{
+    return refusedRead(ReadResult::Error::NotAFile, folder ? QStringLiteral("это папка, а не файл")
+                                                           : QStringLiteral("это не обычный файл, а канал или устройство"));
+}
+
+ReadResult tooLarge(qsizetype maxSize)
+{
+    return refusedRead(ReadResult::Error::TooLarge, QStringLiteral("файл больше %1").arg(sizeText(maxSize)));
+}
+
+} // namespace
+
+ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
+{
+    // Room for the size the file has, and one byte past it: a file that has grown since
+    // it was asked is read on, up to one byte past the limit, which tells it.
+    QByteArray bytes;
+    qsizetype size = 0;
+    const auto room = [&bytes, &size, maxSize] {
+        if (size == bytes.size())
+            bytes.resize(qMin(qMax<qsizetype>(2 * size, 4096), maxSize + 1));
+        return bytes.size() - size;
+    };
+    ReadResult::Error refused = ReadResult::Error::None;
+    bool folder = false;
+#ifdef Q_OS_WIN
+    // A folder is opened only with backup semantics, so that it can be told from a refusal.
+    const HANDLE handle = CreateFileW(native(QDir::toNativeSeparators(fileName)), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return refusedRead(ReadResult::Error::CannotRead, readReasonOf(lastError()));
+    BY_HANDLE_FILE_INFORMATION info {};
+    SystemError failure = ERROR_SUCCESS;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        refused = ReadResult::Error::NotAFile;
+    } else if (!GetFileInformationByHandle(handle, &info)) {
+        failure = lastError();
+    } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        refused = ReadResult::Error::NotAFile;
+        folder = true;
+    } else if (const quint64 fileSize = quint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow; fileSize > quint64(maxSize)) {
+        refused = ReadResult::Error::TooLarge;
+    } else {
+        bytes.resize(qsizetype(fileSize) + 1);
+    }
+    while (failure == ERROR_SUCCESS && refused == ReadResult::Error::None && size <= maxSize) {
+        DWORD got = 0;
+        if (!ReadFile(handle, bytes.data() + size, DWORD(qMin<qsizetype>(room(), WritePiece)), &got, nullptr))
+            failure = lastError();
+        else if (got == 0)
+            break;
+        size += got;
+    }
+    CloseHandle(handle);
+#else
+    // Opened without waiting for a writer of a pipe or for another program's lease, and
+    // asked what it is only then: a check of the name before the open would look at
+    // whatever had the name at that moment, not necessarily at what is read.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const SystemError code = lastError();
+        if (code == EWOULDBLOCK)
+            return refusedRead(ReadResult::Error::CannotRead, QString::fromUtf16(InUse));
+        return refusedRead(ReadResult::Error::CannotRead, readReasonOf(code));
+    }
+    struct stat info {};
+    SystemError failure = 0;
+    if (::fstat(fd, &info) != 0) {
+        failure = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        refused = ReadResult::Error::NotAFile;
+        folder = S_ISDIR(info.st_mode);
+    } else if (info.st_size > maxSize) {
+        refused = ReadResult::Error::TooLarge;
+    } else {
+        bytes.resize(qsizetype(info.st_size) + 1);
+    }
+    while (failure == 0 && refused == ReadResult::Error::None && size <= maxSize) {
+        const ssize_t got = ::read(fd, bytes.data() + size, size_t(room()));
+        if (got < 0) {
+            if (errno != EINTR)
+                failure = lastError();
+            continue;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    ::close(fd);
+#endif
+    if (refused == ReadResult::Error::NotAFile)
+        return notAFile(folder);
+    if (failure != 0)
+        return refusedRead(ReadResult::Error::CannotRead, QStringLiteral("его не удалось прочитать (%1)").arg(reasonOf(failure)));
+    if (refused == ReadResult::Error::TooLarge || size > maxSize)
+        return tooLarge(maxSize);
+    bytes.truncate(size);
+    ReadResult result;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+QString systemErrorText(unsigned long code)
+{
+#ifdef Q_OS_WIN
+    // Qt's qt_error_string() reads any code as the C library's: 13, the Win32 "the data
+    // is invalid", would come out as "Permission denied". Windows says it in the
+    // language of the user's Windows.
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    QString result = length > 0 ? QString::fromWCharArray(text, int(length)) : QString();
+    LocalFree(text);
+    // Its texts end in a full stop and a line break; a message goes on after them.
+    while (!result.isEmpty() && (result.back().isSpace() || result.back() == u'.'))
+        result.chop(1);
+    return result.isEmpty() ? QStringLiteral("код %1").arg(code) : result;
+#else
+    return qt_error_string(int(code));
+#endif
 }
 
 QString sizeText(qsizetype bytes)

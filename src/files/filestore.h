@@ -11,11 +11,14 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "testhook.h"
+
 namespace files {
 
-// Writes bytes as the whole new content of fileName (a symbolic link is followed and
-// the file it names replaced). Returns why it failed, saying that the old file is
-// unchanged where there was one, or the empty text.
+// Writes bytes as the whole new content of fileName. A symbolic link is followed to the
+// end of its chain (up to 128 links, as QSaveFile does) and the file it names replaced,
+// or made where the last link names nothing; the links stay as they are. Returns why it
+// failed, saying that the old file is unchanged where there was one, or the empty text.
 QString writeWholeFile(const QString &fileName, QByteArrayView bytes);
 
 // Writes bytes as a new file of that name in the same way, but never in the place of
@@ -34,10 +37,20 @@ struct ReadResult {
     bool ok() const { return error == Error::None; }
 };
 
-// Reads a regular file of at most maxSize bytes. A folder, a pipe or a device is
-// refused before it is opened, as a pipe would never end; a larger file is known by
-// reading one byte past the limit, so it is never read whole.
+// Reads a regular file of at most maxSize bytes. What is opened is what is looked at: it
+// is opened without waiting (a pipe has no writer, another program may hold the file)
+// and only then asked what it is, so a pipe or device put in its place meanwhile is
+// refused as well and nothing can hang; a larger file is known by reading one byte past
+// the limit, so it is never read whole.
 ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize);
+
+// The system's own words for an error code it gave (errno; on Windows a Win32 code, in
+// Windows' language), for a failure the messages have no words of their own for.
+QString systemErrorText(unsigned long code);
+
+// Called with the temporary file's name before each piece of it is written (a piece is
+// at most 1 MiB), so that a test can see what others could see of it at that moment.
+using WriteStepHook = TestHook<struct WriteStepTag, void(const QString &temporary)>;
 
 // "64 КиБ", "4 МиБ": a size limit as a message states it.
 QString sizeText(qsizetype bytes);
