@@ -1,9 +1,17 @@
 #include <QtTest>
 
 #include <QTemporaryDir>
+#include <QThread>
 
-#ifndef Q_OS_WIN
+#include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "filestore.h"
@@ -18,6 +26,25 @@ namespace {
 QString u16(const char16_t *text)
 {
     return QString::fromUtf16(text);
+}
+
+// Reads in a thread of its own, so that a read that hangs fails this test at once
+// instead of stopping the whole run: after a wait far longer than any read here takes,
+// unblock() lets the read go on (opens the pipe's other end, gives up the lease) and the
+// test fails.
+files::ReadResult readOrFail(const QString &fileName, qsizetype limit, const std::function<void()> &unblock,
+                             bool *hung)
+{
+    files::ReadResult read;
+    std::unique_ptr<QThread> reader(QThread::create([&] { read = files::readBoundedFile(fileName, limit); }));
+    reader->start();
+    *hung = !reader->wait(QDeadlineTimer(10000));
+    if (*hung) {
+        if (unblock)
+            unblock();
+        reader->wait();
+    }
+    return read;
 }
 } // namespace
 
@@ -118,6 +145,162 @@ private slots:
         QVERIFY(QFile::remove(fileName));
     }
 
+#ifndef Q_OS_WIN
+    // Nobody reads a case before it is saved: in a folder anyone may read, the temporary
+    // file is its owner's alone, or has the old file's group and mode, from before its
+    // first byte to its last; a new file is opened to what the umask allows only once it
+    // is whole. (On Windows a new file takes the folder's permissions, as before.)
+    void temporaryFileMode_data()
+    {
+        QTest::addColumn<int>("oldMode"); // -1: no file there yet
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<bool>("otherGroup");
+        QTest::addColumn<int>("modeWhileWritten");
+        QTest::addColumn<int>("finalMode");
+        QTest::newRow("a file of its owner alone") << 0600 << 022 << false << 0600 << 0600;
+        QTest::newRow("a file its group reads") << 0640 << 022 << false << 0640 << 0640;
+        QTest::newRow("a file of another group, which it keeps") << 0640 << 022 << true << 0640 << 0640;
+        QTest::newRow("a new file, umask 022") << -1 << 022 << false << 0600 << 0644;
+        QTest::newRow("a new file, umask 027") << -1 << 027 << false << 0600 << 0640;
+    }
+
+    void temporaryFileMode()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(int, umask);
+        QFETCH(bool, otherGroup);
+        QFETCH(int, modeWhileWritten);
+        QFETCH(int, finalMode);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        const QString target = folder.filePath(u16(u"дело 12.zfchart"));
+        const QByteArray targetPath = QFile::encodeName(target);
+        gid_t group = ::getegid();
+        if (oldMode >= 0) {
+            QVERIFY(FullDisk::put(target, "old"));
+            QCOMPARE(::chmod(targetPath.constData(), mode_t(oldMode)), 0);
+            if (otherGroup) {
+                // Any group but the one a file of ours gets; only root may give it.
+                group = group == 12345 ? 12346 : 12345;
+                if (::chown(targetPath.constData(), uid_t(-1), group) != 0)
+                    QSKIP("only root can give a file a group it is not in");
+            }
+        }
+        const mode_t oldMask = ::umask(mode_t(umask));
+        struct Seen {
+            mode_t mode;
+            gid_t group;
+        };
+        QList<Seen> seen;
+        bool lost = false;
+        {
+            const files::WriteStepHook::Scoped look([&](const QString &temporary) {
+                struct stat info {};
+                if (::lstat(QFile::encodeName(temporary).constData(), &info) != 0)
+                    lost = true;
+                seen += Seen{mode_t(info.st_mode & 07777), info.st_gid};
+            });
+            // Three pieces, and a look before each.
+            const QString reason = files::writeWholeFile(target, QByteArray(3 * 1024 * 1024 - 7, 'n'));
+            ::umask(oldMask);
+            QCOMPARE(reason, QString());
+        }
+        QVERIFY(!lost);
+        QCOMPARE(seen.size(), 3);
+        for (const Seen &look : seen) {
+            QCOMPARE(look.mode, mode_t(modeWhileWritten));
+            QCOMPARE(look.group, group);
+        }
+        struct stat info {};
+        QCOMPARE(::stat(targetPath.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(finalMode));
+        QCOMPARE(info.st_gid, group);
+        QCOMPARE(info.st_size, off_t(3 * 1024 * 1024 - 7));
+    }
+
+    // A link is followed to the end of its chain, each target read from the link's own
+    // folder; the links stay links, and a loop is refused before anything is written.
+    void links_data()
+    {
+        QTest::addColumn<QStringList>("links"); // "name>target" in the folder, made in order
+        QTest::addColumn<QString>("saved");     // the name written through
+        QTest::addColumn<QString>("written");   // the file that gets the bytes; empty: none
+        QTest::addColumn<QString>("reason");
+        const auto list = [](std::initializer_list<const char *> pairs) {
+            QStringList result;
+            for (const char *pair : pairs)
+                result += QString::fromUtf8(pair);
+            return result;
+        };
+        QTest::newRow("a chain of two links") << list({"first>second", "second>@/chart"}) << "first" << "chart" << "";
+        QTest::newRow("relative targets, each from its own folder")
+            << list({"a/first>../b/second", "b/second>c/third", "b/c/third>../../chart"}) << "a/first" << "chart" << "";
+        QTest::newRow("a link to nothing") << list({"first>new chart"}) << "first" << "new chart" << "";
+        QTest::newRow("a chain that ends in nothing")
+            << list({"first>second", "second>sub/new chart"}) << "first" << "sub/new chart" << "";
+        QTest::newRow("a loop") << list({"first>second", "second>third", "third>second"}) << "first" << ""
+                                << u16(u"символические ссылки ведут по кругу через «@/second» и не приводят к файлу");
+        QTest::newRow("a link to itself") << list({"first>first"}) << "first" << ""
+                                          << u16(u"символические ссылки ведут по кругу через «@/first» и не приводят к файлу");
+    }
+
+    void links()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, saved);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString root = QDir(folder.path()).canonicalPath();
+        // "@" stands for the folder; any other target is left as written, relative.
+        const auto inFolder = [&root](QString text) { return text.replace(u'@', root); };
+        QVERIFY(QDir(root).mkpath(QStringLiteral("a/b")) && QDir(root).mkpath(QStringLiteral("b/c"))
+                && QDir(root).mkpath(QStringLiteral("sub")));
+        QVERIFY(FullDisk::put(root + QStringLiteral("/chart"), "old"));
+        for (const QString &link : links) {
+            const QStringList parts = link.split(u'>');
+            QCOMPARE(::symlink(QFile::encodeName(inFolder(parts[1])).constData(),
+                               QFile::encodeName(root + u'/' + parts[0]).constData()),
+                     0);
+        }
+        const auto everything = [&root] {
+            QStringList all;
+            QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all += it.next();
+            all.sort();
+            return all;
+        };
+        const QStringList before = everything();
+
+        QCOMPARE(files::writeWholeFile(root + u'/' + saved, "new"), QDir::toNativeSeparators(inFolder(reason)));
+        for (const QString &link : links) {
+            const QStringList parts = link.split(u'>');
+            const QFileInfo info(root + u'/' + parts[0]);
+            QVERIFY2(info.isSymbolicLink(), qPrintable(parts[0]));
+            char target[4096] = {};
+            QVERIFY(::readlink(QFile::encodeName(info.filePath()).constData(), target, sizeof target - 1) > 0);
+            QCOMPARE(QFile::decodeName(target), inFolder(parts[1]));
+        }
+        if (written.isEmpty()) {
+            QCOMPARE(everything(), before);
+            QCOMPARE(contentOf(root + QStringLiteral("/chart")), QByteArray("old"));
+        } else {
+            QCOMPARE(contentOf(root + u'/' + written), QByteArray("new"));
+            QVERIFY(!QFileInfo(root + u'/' + written).isSymbolicLink());
+            QStringList expected = before;
+            if (!expected.contains(root + u'/' + written)) {
+                expected += root + u'/' + written;
+                expected.sort();
+            }
+            QCOMPARE(everything(), expected);
+        }
+    }
+#endif
+
     // A new file takes a name only where nothing has it: what is there stays as it was,
     // and the caller learns that the name was taken, not merely that the write failed.
     void newFile_data()
@@ -164,20 +347,30 @@ private slots:
                  QStringList{u16(u"дело 12.zfchart")});
     }
 
+    // Only a regular file is read, at once or not at all, and a refusal gives its real
+    // cause: the one from the call that failed.
     void reading_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
         using E = files::ReadResult::Error;
-        QTest::newRow("at the limit") << "limit" << int(E::None);
-        QTest::newRow("one byte over") << "over" << int(E::TooLarge);
-        QTest::newRow("missing") << "missing" << int(E::CannotRead);
-        QTest::newRow("a folder") << "folder" << int(E::NotAFile);
+        const QString refused = u16(u"это не обычный файл, а канал или устройство");
+        const QString noRights = u16(u"нет прав на чтение этого файла");
+        QTest::newRow("at the limit") << "limit" << int(E::None) << "";
+        QTest::newRow("one byte over") << "over" << int(E::TooLarge) << u16(u"файл больше 1000 байт");
+        QTest::newRow("missing") << "missing" << int(E::CannotRead) << u16(u"такого файла нет");
+        QTest::newRow("under a file, not a folder") << "limit/inside" << int(E::CannotRead) << u16(u"такой папки нет");
+        QTest::newRow("a folder") << "folder" << int(E::NotAFile) << u16(u"это папка, а не файл");
 #ifndef Q_OS_WIN
-        // Neither ends: a pipe without a writer would wait for ever, a device never stops.
-        QTest::newRow("a pipe") << "fifo" << int(E::NotAFile);
-        QTest::newRow("a device") << "device" << int(E::NotAFile);
-        QTest::newRow("without the right to read") << "unreadable" << int(E::CannotRead);
+        // None ends: a pipe without a writer would wait for ever, a device never stops,
+        // and another program's lease (Samba's, for a file open on a Windows PC) holds an
+        // open until that program lets go.
+        QTest::newRow("a pipe") << "fifo" << int(E::NotAFile) << refused;
+        QTest::newRow("a device") << "device" << int(E::NotAFile) << refused;
+        QTest::newRow("held by another program") << "leased" << int(E::CannotRead) << u16(u"файл открыт в другой программе");
+        QTest::newRow("without the right to read") << "unreadable" << int(E::CannotRead) << noRights;
+        QTest::newRow("in a folder without the right to look in") << "closed/file" << int(E::CannotRead) << noRights;
 #endif
     }
 
@@ -185,33 +378,61 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(int, error);
+        QFETCH(QString, reason);
         constexpr qsizetype Limit = 1000;
-        QString fileName = dir.filePath(kind);
-        if (kind == u"limit" || kind == u"over")
-            QVERIFY(FullDisk::put(fileName, QByteArray(kind == u"limit" ? Limit : Limit + 1, 'r')));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QString fileName = folder.filePath(kind);
+        std::function<void()> unblock;
+        if (kind.startsWith(u"limit") || kind == u"over")
+            QVERIFY(FullDisk::put(folder.filePath(kind.section(u'/', 0, 0)), QByteArray(kind == u"over" ? Limit + 1 : Limit, 'r')));
         else if (kind == u"folder")
             QVERIFY(QDir().mkpath(fileName));
 #ifndef Q_OS_WIN
-        else if (kind == u"fifo")
-            QCOMPARE(::mkfifo(QFile::encodeName(fileName).constData(), 0600), 0);
-        else if (kind == u"device")
+        const QByteArray path = QFile::encodeName(fileName);
+        int leaseHolder = -1;
+        const auto letGo = qScopeGuard([&leaseHolder] {
+            if (leaseHolder >= 0)
+                ::close(leaseHolder);
+        });
+        // A lease broken tells its holder by a signal that would end the test.
+        const auto oldSignal = std::signal(SIGIO, SIG_IGN);
+        const auto restoreSignal = qScopeGuard([oldSignal] { std::signal(SIGIO, oldSignal); });
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            unblock = [path] { ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)); };
+        } else if (kind == u"device") {
             fileName = QStringLiteral("/dev/zero");
-        else if (kind == u"unreadable") {
+        } else if (kind == u"leased") {
+            QVERIFY(FullDisk::put(fileName, "held"));
+            leaseHolder = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(leaseHolder >= 0);
+            QVERIFY2(::fcntl(leaseHolder, F_SETLEASE, F_WRLCK) == 0, "this file system takes no leases");
+            unblock = [leaseHolder] { ::fcntl(leaseHolder, F_SETLEASE, F_UNLCK); };
+        } else if (kind == u"unreadable") {
             QVERIFY(FullDisk::put(fileName, "kept"));
             QVERIFY(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
+        } else if (kind == u"closed/file") {
+            QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("closed"))));
+            QVERIFY(FullDisk::put(fileName, "kept"));
+            QCOMPARE(::chmod(QFile::encodeName(folder.filePath(QStringLiteral("closed"))).constData(), 0600), 0);
         }
-        // Held to the file's permissions as any user is, root included.
+        // Held to the file's permissions as any user is, root included; the reading
+        // thread starts with the same capabilities as this one.
         const testsupport::WithoutPermissionOverride asAnyUser;
-        QVERIFY2(kind != u"unreadable" || asAnyUser.inEffect(), "the test could not give up reading past permissions");
+        QVERIFY2(reason != u16(u"нет прав на чтение этого файла") || asAnyUser.inEffect(),
+                 "the test could not give up reading past permissions");
 #endif
-        const files::ReadResult read = files::readBoundedFile(fileName, Limit);
+        bool hung = false;
+        const files::ReadResult read = readOrFail(fileName, Limit, unblock, &hung);
+#ifndef Q_OS_WIN
+        if (kind == u"closed/file")
+            QCOMPARE(::chmod(QFile::encodeName(folder.filePath(QStringLiteral("closed"))).constData(), 0700), 0);
+#endif
+        QVERIFY2(!hung, "the read waited");
         QCOMPARE(int(read.error), error);
-        QCOMPARE(read.reason.isEmpty(), read.ok());
-        QCOMPARE(read.bytes.size(), read.ok() ? Limit : 0);
-        if (read.error == files::ReadResult::Error::TooLarge)
-            QVERIFY2(read.reason.contains(files::sizeText(Limit)), qPrintable(read.reason));
-        if (kind == u"unreadable")
-            QCOMPARE(read.reason, QStringLiteral("нет прав на чтение этого файла"));
+        QCOMPARE(read.reason, reason);
+        QCOMPARE(read.bytes, read.ok() ? QByteArray(Limit, 'r') : QByteArray());
     }
 
     void sizes_data()
