@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <cstring>
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -434,6 +435,40 @@ private slots:
         QCOMPARE(read.reason, reason);
         QCOMPARE(read.bytes, read.ok() ? QByteArray(Limit, 'r') : QByteArray());
     }
+
+#ifdef Q_OS_WIN
+    // A Win32 code is told in Windows' own words, in the user's language, not as the C
+    // library's code of the same number: 5 is not "Input/output error" nor 32 "Broken pipe"
+    // nor 13 "Permission denied".
+    void windowsErrorTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        // Words of Windows' text, in Windows' and in Wine's: "Отказано в доступе",
+        // "Доступ запрещён"; "Процесс не может получить доступ к файлу, так как этот файл
+        // занят другим процессом", "Конфликт совместного доступа"; "Недопустимые данные",
+        // "Неверные данные".
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("ERROR_ACCESS_DENIED") << 5 << u16(u"доступ") << "access";
+        QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << u16(u"доступ") << "sharing|another process";
+        QTest::newRow("ERROR_INVALID_DATA") << 13 << u16(u"данные") << "data";
+    }
+
+    void windowsErrorTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, russian);
+        QFETCH(QString, english);
+        const QString text = files::systemErrorText(ulong(code));
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(text != QString::fromLocal8Bit(std::strerror(code)), qPrintable(text));
+        // A message goes on after it.
+        QVERIFY2(!text.endsWith(u'.') && !text.endsWith(u'\n'), qPrintable(text));
+        const bool inRussian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+        const QRegularExpression words(inRussian ? russian : english, QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(text.contains(words), qPrintable(text));
+    }
+#endif
 
     void sizes_data()
     {
