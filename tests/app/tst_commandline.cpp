@@ -15,6 +15,7 @@
 #include "comparecommand.h"
 #include "filestore.h"
 #include "registercommands.h"
+#include "skipping.h"
 
 namespace {
 QString programPath()
@@ -881,7 +882,8 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, err);
         if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
-            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+            QUARNELIS_SKIP_OUTSIDE_CI("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest, "
+                                      "whose fixture starts one");
         QString whyNot;
         const QMap<QString, QString> cluster = clusterValues(&whyNot);
         QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
@@ -944,7 +946,8 @@ private slots:
     void compareOnServer()
     {
         if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
-            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+            QUARNELIS_SKIP_OUTSIDE_CI("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest, "
+                                      "whose fixture starts one");
         QString whyNot;
         const QMap<QString, QString> cluster = clusterValues(&whyNot);
         QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
