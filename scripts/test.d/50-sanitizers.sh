@@ -19,7 +19,7 @@ fi
 built=$(date +%s)
 sanitizer_environment
 
-if ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300 >>"$log" 2>&1; then
+if ctest --test-dir "$dir" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 300 >>"$log" 2>&1; then
     status=0
 else
     status=1

@@ -15,6 +15,7 @@
 #include "comparecommand.h"
 #include "filestore.h"
 #include "registercommands.h"
+#include "skipping.h"
 
 namespace {
 QString programPath()
@@ -32,6 +33,44 @@ QString u16(const char16_t *text)
 {
     return QString::fromUtf16(text);
 }
+
+// "quarnelis --help", line by line as it must read.
+constexpr char16_t HelpText[] =
+    u"Использование: quarnelis [параметры] [файл]\n"
+    u"               quarnelis --import <файл-или-папка> [--register <картотека>]\n"
+    u"               quarnelis --export <папка> [--case <номер> [--chart-version <версия>]] [--register <картотека>]\n"
+    u"               quarnelis --compare <карта-или-дело> [--chart-version <версия>] [--mismatches <число>] [--all] [--register <картотека>]\n"
+    u"ЗУБНАЯ ФОРМУЛА: зубная формула черепа и оценка возраста.\n"
+    u"\n"
+    u"Параметры:\n"
+    u"  -h, --help, -?              Показать эту справку и выйти.\n"
+    u"  -v, --version               Показать название и версию программы и выйти.\n"
+    u"  --import <файл-или-папка>   Внести в картотеку карту из файла или все карты (*.zfchart) из папки и выйти.\n"
+    u"  --export <папка>            Выгрузить карты картотеки (последние версии) в файлы в папке и выйти.\n"
+    u"  --case <номер>              С --export: только карты по этому делу.\n"
+    u"  --chart-version <версия>    С --export и --case или с --compare и номером дела: эту версию карты, а не последнюю.\n"
+    u"  --compare <карта-или-дело>  Сравнить карту из файла или карту дела из картотеки со всеми картами другого вида в картотеке, вывести кандидатов и выйти.\n"
+    u"  --mismatches <число>        С --compare: допустимо несовместимых зубов (без него 0).\n"
+    u"  --all                       С --compare: вывести и исключённых кандидатов, после остальных.\n"
+    u"  --register <картотека>      С --import, --export или --compare: эта картотека, а не указанная в настройках.\n"
+    u"\n"
+    u"Аргументы:\n"
+    u"  файл                        Карта (*.zfchart), открываемая при запуске.\n"
+    u"\n"
+    u"Картотека — файл SQLite (путь к нему) или сервер PostgreSQL:\n"
+    u"  postgresql://пользователь@сервер:порт/база?sslrootcert=файл-сертификата-центра\n"
+    u"Пароль в адресе не указывается: он берётся из переменной окружения PGPASSWORD\n"
+    u"или вводится с терминала.\n"
+    u"--import и --export работают без окна и выводят итог по каждому файлу и карте.\n"
+    u"--compare работает без окна: карта — файл (*.zfchart) или номер дела в картотеке (его\n"
+    u"последняя версия, или версия --chart-version). Выводит строку заголовков и по строке\n"
+    u"на кандидата, лучшие первыми, поля через табуляцию: место (или «исключён»), номер\n"
+    u"дела, лицо (у прижизненной карты), числа зубов «совпадает», «объяснимо»,\n"
+    u"«несовместимо», «нет данных», балл (с точкой), проверка возраста.\n"
+    u"Код выхода: 0 — всё принято, выгружено или сравнено, 1 — не всё, 2 — ошибка\n"
+    u"в параметрах.\n"
+    u"\n"
+    u"Программа понимает и стандартные параметры Qt, например -platform (для окна).\n";
 
 // The program's result when started with these arguments.
 struct Run {
@@ -531,18 +570,9 @@ private slots:
         QCOMPARE(connection.password, QString());
     }
 
-    void helpNamesEveryOption()
-    {
-        const QString help = commandLineHelp();
-        QVERIFY2(help.startsWith(QStringLiteral("Использование: quarnelis [параметры] [файл]\n")), qPrintable(help));
-        for (const char *option : {"-h, --help, -?", "-v, --version", ".zfchart"})
-            QVERIFY2(help.contains(QLatin1String(option)), option);
-        for (const char16_t *option : {u"--import <файл-или-папка>", u"--export <папка>", u"--case <номер>",
-                                       u"--chart-version <версия>", u"--register <картотека>",
-                                       u"--compare <карта-или-дело>", u"--mismatches <число>", u"  --all  ", u"PGPASSWORD",
-                                       u"postgresql://пользователь@сервер:порт/база?sslrootcert="})
-            QVERIFY2(help.contains(u16(option)), qPrintable(u16(option)));
-    }
+    // The help as a person reads it, every line written out: an option left out, a
+    // description changed or a column shifted shows here.
+    void helpText() { QCOMPARE(commandLineHelp(), u16(HelpText)); }
 
     // The program started as a person starts it from a console.
     void program_data()
@@ -554,10 +584,10 @@ private slots:
         QTest::addColumn<QString>("err");
 
         QTest::newRow("--help without a display")
-            << QStringList{"--help"} << true << 0 << commandLineHelp() << "";
+            << QStringList{"--help"} << true << 0 << u16(HelpText) << "";
         QTest::newRow("--version without a display")
-            << QStringList{"--version"} << true << 0 << versionLine() << "";
-        QTest::newRow("-style, then -h") << QStringList{"-style", "fusion", "-h"} << false << 0 << commandLineHelp() << "";
+            << QStringList{"--version"} << true << 0 << QStringLiteral("quarnelis " EXPECTED_VERSION "\n") << "";
+        QTest::newRow("-style, then -h") << QStringList{"-style", "fusion", "-h"} << false << 0 << u16(HelpText) << "";
         QTest::newRow("unknown option after Qt's")
             << QStringList{"-style", "fusion", "--bogus"} << false << int(CommandLineRefused) << ""
             << "Неизвестный параметр «--bogus».\nСправка: quarnelis --help\n";
@@ -881,7 +911,8 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, err);
         if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
-            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+            QUARNELIS_SKIP_OUTSIDE_CI("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest, "
+                                      "whose fixture starts one");
         QString whyNot;
         const QMap<QString, QString> cluster = clusterValues(&whyNot);
         QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));
@@ -944,7 +975,8 @@ private slots:
     void compareOnServer()
     {
         if (qEnvironmentVariableIsEmpty("QUARNELIS_PG_CLUSTER"))
-            QSKIP("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest on Linux");
+            QUARNELIS_SKIP_OUTSIDE_CI("QUARNELIS_PG_CLUSTER names no cluster: the PostgreSQL case runs under CTest, "
+                                      "whose fixture starts one");
         QString whyNot;
         const QMap<QString, QString> cluster = clusterValues(&whyNot);
         QVERIFY2(!cluster.isEmpty(), qPrintable(whyNot));

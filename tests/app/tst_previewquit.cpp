@@ -1,15 +1,18 @@
 // The whole program, quitting while previews wait: closing the main window from inside
 // an open preview must end every waiting print command, delete every preview window and
-// make the program return 0. It runs the real start-up, so it has a main of its own.
+// end the program by the way out its main window's closing takes, with no error on the
+// way and no window left. It runs the real start-up, so it has a main of its own.
 
 #include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "application.h"
 #include "chartwindow.h"
+#include "messagebox.h"
 #include "report.h"
 #include "reportpreview.h"
 
@@ -38,6 +41,16 @@ int main(int argc, char **argv)
 {
     Application app(argc, argv);
 
+    // runProgram() returns 0 whichever way it ends; a failure on the way shows in the
+    // error box instead, and a loop ended otherwise than by the main window closing
+    // (or not at all) shows in what was seen on the way.
+    QStringList boxes;
+    MessageBoxHook::set([&boxes](MessageBoxKind, const QString &, const QString &text) {
+        boxes << text;
+        return true;
+    });
+    bool mainWindowClosed = false;
+
     // Two presses of "Печать", the second from inside the first preview; the second
     // preview closes the main window, as a user would by Alt+X, while both wait.
     int shown = 0;
@@ -61,6 +74,7 @@ int main(int argc, char **argv)
             QCoreApplication::quit();
             return;
         }
+        QObject::connect(window, &ChartWindow::closed, window, [&mainWindowClosed] { mainWindowClosed = true; });
         window->findChild<QToolButton *>(QStringLiteral("printToolButton"))->click();
         returns << QStringLiteral("first press returned");
         check(ReportPreview::liveCount() == 0, "no preview window is left once the presses have returned");
@@ -72,12 +86,20 @@ int main(int argc, char **argv)
         std::_Exit(2);
     });
 
-    const int code = runProgram(app);
-    check(code == 0, "the program returns 0");
+    runProgram(app);
+    check(mainWindowClosed, "the main window closed, which is what ends the program");
+    check(boxes.isEmpty(), "no error box was shown");
+    for (const QString &text : std::as_const(boxes))
+        std::printf("  the box said: %s\n", qPrintable(text));
     check(shown == 2, "both previews were shown");
     check(returns == QStringList({QStringLiteral("second press returned"), QStringLiteral("first press returned")}),
           "the presses return last in, first out");
     check(ReportPreview::liveCount() == 0, "every preview window is deleted");
+    const QWidgetList left = QApplication::topLevelWidgets();
+    check(left.isEmpty(), "no window is left: the main window and the About box are freed");
+    for (const QWidget *widget : left)
+        std::printf("  left: %s %s\n", widget->metaObject()->className(), qPrintable(widget->objectName()));
     Report::PreviewHook::set({});
+    MessageBoxHook::set({});
     return failures == 0 ? 0 : 1;
 }

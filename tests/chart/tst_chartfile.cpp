@@ -14,7 +14,6 @@
 
 #include "testsupport.h"
 
-#include "ageestimate.h"
 #include "chartfile.h"
 #include "filestore.h"
 #include "markcommands.h"
@@ -669,11 +668,6 @@ private slots:
         ChartRecord start;
         start.age = QStringLiteral("0");
         const ChartRecord sample = sampleChart();
-        const auto estimated = [](ChartRecord record, const QString &separator) {
-            record.age = formatGeneral(
-                estimateAge([&record](int tooth, int row) { return record.cells[cellIndex(tooth, row)]; }), separator);
-            return record;
-        };
         const auto withAge = [](ChartRecord record, const QString &age) {
             record.age = age;
             return record;
@@ -687,10 +681,13 @@ private slots:
 
         QTest::newRow("the start") << start << start << false;
         QTest::newRow("a saved chart") << sample << sample << false;
-        QTest::newRow("a mark set") << estimated(oneMore, ".") << sample << true;
-        QTest::newRow("a mark set and taken off at the start") << estimated(start, ".") << start << false;
-        QTest::newRow("a mark set and taken off over a typed age") << estimated(sample, ".") << sample << false;
-        QTest::newRow("estimated with the locale's comma") << estimated(sample, ",") << sample << true;
+        // The ages the marks give, worked out by hand from the coefficients: the sample's
+        // 13 marks sum to -5.56 over the intercept 38.78; a mark on a wisdom tooth (31)
+        // adds nothing; no mark at all leaves the intercept.
+        QTest::newRow("a mark set") << withAge(oneMore, "33.22") << sample << true;
+        QTest::newRow("a mark set and taken off at the start") << withAge(start, "38.78") << start << false;
+        QTest::newRow("a mark set and taken off over a typed age") << withAge(sample, "33.22") << sample << false;
+        QTest::newRow("estimated with the locale's comma") << withAge(sample, "33,22") << sample << true;
         QTest::newRow("an age typed at the start") << withAge(start, "около 50") << start << true;
         QTest::newRow("an age typed over a saved one") << withAge(sample, "около 50") << sample << true;
         QTest::newRow("the expert changed") << withExpert(sample, "Другой") << sample << true;

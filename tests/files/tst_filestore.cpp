@@ -67,21 +67,26 @@ private:
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
 
-    // The old file byte for byte, no temporary file left, and the reason in the user's words.
+    // The old file byte for byte, no temporary file left, and the reason in the user's
+    // words. Even a few bytes need a block the full disk has not; an empty file needs
+    // none (on the tmpfs, nor does its name), so it is saved as on any disk: the old file
+    // replaced by it, and nothing else left behind.
     void fullDisk_data()
     {
         QTest::addColumn<bool>("replacing");
         QTest::addColumn<int>("size");
-        QTest::newRow("over an existing file") << true << 3000;
-        QTest::newRow("under a new name") << false << 3000;
-        QTest::newRow("smaller than the old file") << true << 10;
-        QTest::newRow("empty, over an existing file") << true << 0;
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("over an existing file") << true << 3000 << false;
+        QTest::newRow("under a new name") << false << 3000 << false;
+        QTest::newRow("smaller than the old file") << true << 10 << false;
+        QTest::newRow("empty, over an existing file") << true << 0 << true;
     }
 
     void fullDisk()
     {
         QFETCH(bool, replacing);
         QFETCH(int, size);
+        QFETCH(bool, saved);
         QString whyNot;
         const QString folder = FullDisk::folder(&whyNot);
         QVERIFY2(!folder.isEmpty(), qPrintable(whyNot));
@@ -93,9 +98,10 @@ private slots:
         const QStringList before = FullDisk::entries(folder);
 
         const QString reason = files::writeWholeFile(target, QByteArray(size, 'n'));
-        if (size == 0 && reason.isEmpty()) {
-            // An empty file needs no room; then it is whole, and the old one was replaced.
+        if (saved) {
+            QCOMPARE(reason, QString());
             QCOMPARE(contentOf(target), QByteArray());
+            QCOMPARE(FullDisk::entries(folder), before);
             return;
         }
         QVERIFY2(reason.contains(u16(u"на диске нет свободного места")), qPrintable(reason));

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "skipping.h"
 #include "testsupport.h"
 
 namespace reporttesting {
@@ -30,12 +31,33 @@ struct PdfWords {
 
 // The words are read back with poppler's pdftotext, which Linux has and Windows has not:
 // there the tests that read a PDF's words skip that part, and the end-to-end session
-// under Wine reads the saved page instead.
+// under Wine reads the saved page instead. On Linux it is one of the test packages, and
+// under CI its absence fails the test (skipping.h).
 inline bool pdfReaderAvailable()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
-inline constexpr char NoPdfReader[] = "no pdftotext here to read the PDF back";
+inline constexpr char NoPdfReader[] = "no pdftotext (Debian's poppler-utils) here to read the PDF back";
+
+} // namespace reporttesting
+
+// The rest of the test function reads a PDF back: without pdftotext it skips, or fails
+// where the machine ought to have it.
+#ifdef Q_OS_WIN
+#define QUARNELIS_REQUIRE_PDF_READER()                                                                                 \
+    do {                                                                                                               \
+        if (!reporttesting::pdfReaderAvailable())                                                                      \
+            QSKIP(reporttesting::NoPdfReader);                                                                         \
+    } while (false)
+#else
+#define QUARNELIS_REQUIRE_PDF_READER()                                                                                 \
+    do {                                                                                                               \
+        if (!reporttesting::pdfReaderAvailable())                                                                      \
+            QUARNELIS_SKIP_OUTSIDE_CI(reporttesting::NoPdfReader);                                                     \
+    } while (false)
+#endif
+
+namespace reporttesting {
 
 // Runs pdftotext -bbox on the file.
 inline PdfWords readPdfWords(const QString &pdf)

@@ -185,8 +185,7 @@ private slots:
         QCOMPARE(printout::printPages(printer, pages), QString());
         const QString saved = work.filePath(QStringLiteral("saved-%1.pdf").arg(QTest::currentDataTag()));
         QCOMPARE(printout::writePdf(saved, pages), QString());
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         for (const QString &file : {printed, saved}) {
             const QString problem = printedPageProblem(file, sheet.width(), sheet.height(), printout::DesignMarginMm);
             QVERIFY2(problem.isEmpty(), qPrintable(file + QLatin1String(": ") + problem));
@@ -253,8 +252,7 @@ private slots:
         if (written) {
             QCOMPARE(progress, (QList<int>{0, 1, 2}));
             QVERIFY(QFile::exists(out));
-            if (!pdfReaderAvailable())
-                QSKIP(NoPdfReader);
+            QUARNELIS_REQUIRE_PDF_READER();
             const PdfWords pdf = readPdfWords(out);
             QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
             QCOMPARE(pdf.pages, 2);

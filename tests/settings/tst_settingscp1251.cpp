@@ -11,6 +11,7 @@
 #endif
 
 #include "cp1251.h"
+#include "skipping.h"
 
 class TestCp1251 : public QObject
 {
@@ -92,7 +93,7 @@ std::optional<char16_t> systemDecode(unsigned char byte)
 void TestCp1251::agreesWithTheSystemConverter()
 {
     if (!systemDecode('A'))
-        QSKIP("the system has no Windows-1251 converter");
+        QUARNELIS_SKIP_OUTSIDE_CI("the system has no Windows-1251 converter (glibc's gconv modules)");
     for (int byte = 0x01; byte <= 0xFF; ++byte) {
         if (byte == 0x98)
             continue; // undefined, so the converters refuse it or differ

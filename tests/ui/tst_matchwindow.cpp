@@ -20,6 +20,7 @@
 #include "messagebox.h"
 #include "registerwindowtesting.h"
 #include "reportpreview.h"
+#include "skipping.h"
 #include "testsupport.h"
 
 using chart::ChartKind;
@@ -348,6 +349,12 @@ private slots:
         QString text;
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty()) {
+#ifndef Q_OS_WIN
+            // Linux has it among the test packages: under CI the weaker check below
+            // would hide that it is missing.
+            if (testsupport::underCi())
+                QFAIL("CI=true, and pdftotext (Debian's poppler-utils) is missing to read the report back");
+#endif
             // No poppler here (Wine): the page's own text, as it was drawn into the PDF.
             QVERIFY(QFileInfo(pdf).size() > 0);
             text = printout::pageText(shown.first());

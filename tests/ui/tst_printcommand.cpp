@@ -225,8 +225,7 @@ private slots:
         QVERIFY(age != QLatin1String("0"));
         window->expertBox()->setEditText(u16(u"Иванов И.И."));
 
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         const PdfWords pdf = pdfOfPage(QStringLiteral("filled.pdf"));
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QCOMPARE(pdf.pages, 1);
@@ -336,8 +335,7 @@ private slots:
         QCOMPARE(notFitting, QStringList{QString()});
         QCOMPARE(messages, QStringList());
 
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         const PdfWords pdf = readPdfWords(pdfName);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         static const QRegularExpression blanks(QStringLiteral("\\s"));
@@ -921,8 +919,7 @@ private slots:
         OpenDialogHook::set({});
         QCOMPARE(messages, QStringList());
 
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         const PdfWords a = readPdfWords(first), b = readPdfWords(second);
         QVERIFY2(a.error.isEmpty() && b.error.isEmpty(), qPrintable(a.error + b.error));
         QVERIFY(a.words.size() > 100);
@@ -1017,8 +1014,7 @@ private slots:
         print();
         QCOMPARE(previews, 2);
         QCOMPARE(messages, QStringList());
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         const PdfWords pdf = readPdfWords(out);
         QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
         QVERIFY(pdf.pages >= 1);
@@ -1080,8 +1076,7 @@ private slots:
         QCOMPARE(onA4.size(), 1);
         QVERIFY(qAbs(onA4[0].paper.width() - 210) < 0.1 && qAbs(onA4[0].paper.height() - 297) < 0.1);
         QCOMPARE(backOnLetter, asLaidOut);
-        if (!pdfReaderAvailable())
-            QSKIP(NoPdfReader);
+        QUARNELIS_REQUIRE_PDF_READER();
         for (const QString &file : {printed, saved}) {
             const QString problem = printedPageProblem(file, 210, 297, printout::DesignMarginMm);
             QVERIFY2(problem.isEmpty(), qPrintable(file + QLatin1String(": ") + problem));
