@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Prints the page through a real CUPS queue with a PDF printer: starts cupsd when none
-# runs (and stops it again), adds the queue, prints from the preview window by the
+# Prints the page through a real CUPS queue with a PDF printer: adds a queue (starting
+# cupsd when none runs), prints from the preview window by the
 # printer path, and checks the PDF that the queue writes. The queue's own paper is A4,
 # as most printers' here: with no paper chosen in the printer set-up the page still
 # goes out on Letter, with A4 or Letter chosen on that paper. Each print is one page of
@@ -11,38 +11,22 @@
 source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/print.txt" "$ROOT/scripts/deps/test.txt"
 
-# A queue of this run's own: another checkout may be running this stage beside it.
-queue=QuarnelisPDF-$$
+# cupsd may be slow to start and a job slow to come out on a busy machine: both are
+# waited for as the end-to-end tests wait. cupsd is shared with any other run
+# (printqueue.sh); the queue is this run's own.
+source "$ROOT/tests/e2e/waiting.sh"
+source "$ROOT/tests/e2e/printqueue.sh"
 test_binary="$BUILD_DIR/tests/ui/tst_printcommand"
 [ -x "$test_binary" ] || { echo "print queue: FAILED, $test_binary is not built"; exit 1; }
 
-# cupsd may be slow to start and a job slow to come out on a busy machine: both are
-# waited for as the end-to-end tests wait.
-source "$ROOT/tests/e2e/waiting.sh"
-
-started_cupsd=
-cleanup() {
-    as_root lpadmin -x "$queue" 2>/dev/null || true
-    if [ -n "$started_cupsd" ]; then
-        as_root kill "$started_cupsd" 2>/dev/null || true
-        wait "$started_cupsd" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-
-cupsd_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
-if ! cupsd_running; then
-    if [ "$(id -u)" -eq 0 ]; then /usr/sbin/cupsd -f & else sudo /usr/sbin/cupsd -f & fi
-    started_cupsd=$!
-    wait_until "$PATIENCE" cupsd_running || { echo "print queue: FAILED, cupsd did not start"; exit 1; }
-fi
-
-as_root lpadmin -p "$queue" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+trap stop_print_queue EXIT
+start_print_queue "QuarnelisPDF-$$" || { echo "print queue: FAILED, the queue could not be had (the reason is above)"; exit 1; }
+queue=$PRINT_QUEUE
 
 # cups-pdf writes into the job owner's PDF directory, or its spool for anonymous jobs.
 out_dirs=("$HOME/PDF" /var/spool/cups-pdf)
 marker=$(mktemp)
-trap 'rm -f "$marker"; cleanup' EXIT
+trap 'rm -f "$marker"; stop_print_queue' EXIT
 
 source "$ROOT/tests/e2e/printedpage.sh"
 

@@ -10,7 +10,7 @@ source "$(dirname "$0")/x11session.sh"
 source "$(dirname "$0")/printedpage.sh"
 QUARNELIS=$1
 
-start_print_queue "QuarnelisPaper-$$"
+session_print_queue "QuarnelisPaper-$$"
 trap 'stop_print_queue; e2e_cleanup' EXIT
 start_x 1280x800x24
 start_program

@@ -36,7 +36,7 @@ scaled() {
     echo $(($1 * WINE_DPI / 96))
 }
 
-[ -n "${PRINT_QUEUE_NAME:-}" ] && start_print_queue "$PRINT_QUEUE_NAME"
+[ -n "${PRINT_QUEUE_NAME:-}" ] && session_print_queue "$PRINT_QUEUE_NAME"
 start_wine
 if [ "$WINE_DPI" != 96 ]; then
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$WINE_DPI" /f </dev/null >/dev/null 2>&1 \

@@ -45,6 +45,7 @@ mount_small_disk() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/waiting.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/printqueue.sh"
 
 # Starts Xvfb on a free display and openbox on it.
 start_x() {
@@ -400,30 +401,11 @@ main_window_shown() {
 
 # A CUPS queue that writes PDF files (cups-pdf), made the default printer of what starts
 # after this, Wine included: call it before start_wine, whose prefix takes the printers
-# CUPS has when it is made. Starts cupsd when none runs, and stops it again at the end.
-PRINT_QUEUE=""
-STARTED_CUPSD=""
-start_print_queue() {
-    PRINT_QUEUE=$1
-    if ! lpstat -r 2>/dev/null | grep -q "is running"; then
-        /usr/sbin/cupsd -f </dev/null >/dev/null 2>&1 &
-        STARTED_CUPSD=$!
-        cupsd_running() { lpstat -r 2>/dev/null | grep -q "is running"; }
-        wait_until "$PATIENCE" cupsd_running || fail "cupsd did not start"
-    fi
-    lpadmin -p "$PRINT_QUEUE" -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null \
-        || fail "the PDF queue could not be added"
+# CUPS has when it is made. cupsd is shared with every other run (printqueue.sh).
+session_print_queue() {
+    start_print_queue "$1" || fail "the print queue could not be had (the reason is above)"
     # The default for this session only, not for the machine.
     export PRINTER=$PRINT_QUEUE
-}
-stop_print_queue() {
-    [ -n "$PRINT_QUEUE" ] && lpadmin -x "$PRINT_QUEUE" 2>/dev/null || true
-    if [ -n "$STARTED_CUPSD" ]; then
-        kill "$STARTED_CUPSD" 2>/dev/null || true
-        wait "$STARTED_CUPSD" 2>/dev/null || true
-    fi
-    PRINT_QUEUE=""
-    STARTED_CUPSD=""
 }
 
 # Every command once: tooth 0 gets a status, a filling and caries, and the others one
