@@ -13,6 +13,10 @@ include(GNUInstallDirs)
 # The program finds its Qt in the system's library directories; no run path of its own.
 set_target_properties(quarnelis PROPERTIES INSTALL_RPATH "")
 install(TARGETS quarnelis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET quarnelis_register_module)
+    # Where the program looks for it, beside its own folder (src/register).
+    install(TARGETS quarnelis_register_module LIBRARY DESTINATION ${QUARNELIS_MODULE_DIR})
+endif()
 # A stripped install (cmake --install --strip, and the package) also drops the
 # compilers' version strings, as Debian's own stripping does.
 if(CMAKE_OBJCOPY AND NOT WIN32)
@@ -21,6 +25,11 @@ if(CMAKE_OBJCOPY AND NOT WIN32)
             execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:quarnelis>\"
                 COMMAND_ERROR_IS_FATAL ANY)
+            if(EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUARNELIS_MODULE_DIR}/quarnelis-register.so\")
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUARNELIS_MODULE_DIR}/quarnelis-register.so\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()
         endif()")
 endif()
 if(NOT WIN32)

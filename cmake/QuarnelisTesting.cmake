@@ -35,6 +35,11 @@ function(quarnelis_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    if(TARGET quarnelis_register_sql)
+        # The register's database code, which the program loads as a module, is linked
+        # into the tests.
+        target_link_libraries(${name} PRIVATE quarnelis_register_sql)
+    endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/testsupport)
     quarnelis_warnings(${name})
     if(WIN32 AND CMAKE_CROSSCOMPILING)

@@ -2,8 +2,9 @@
 # Builds the Debian package from the main build and checks it without installing it:
 # lintian finds no error and no warning in it; its dependencies, the program, the
 # desktop entry with its Russian name and icon, the chart file's MIME type, the manual page as man shows it, the
-# copyright file and the changelog of this version, the example settings file, and
-# that the packaged program starts with those settings.
+# copyright file and the changelog of this version, the example settings file, the
+# register's module (used by the packaged program), and that the packaged program
+# starts with those settings.
 source "$(dirname "$0")/../common.sh"
 ensure_packages "$ROOT/scripts/deps/proof.txt" "$ROOT/scripts/deps/test.txt"
 
@@ -15,7 +16,7 @@ fail() {
 dir="$BUILD_DIR/package"
 rm -rf "$dir"
 mkdir -p "$dir"
-cmake --build "$BUILD_DIR" --target quarnelis quarnelis_icons quarnelis_docs >"$dir/build.log" 2>&1 ||
+cmake --build "$BUILD_DIR" --target quarnelis quarnelis_register_module quarnelis_icons quarnelis_docs >"$dir/build.log" 2>&1 ||
     fail "the program, its icons or its manual page and changelog were not built"
 (cd "$dir" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$dir") >"$dir/cpack.log" 2>&1 ||
     { tail -n 20 "$dir/cpack.log"; fail "cpack failed"; }
@@ -80,6 +81,16 @@ example="$doc/Quarnelis.conf.example"
 [ ! -e "$root/etc" ] || fail "the package must not install anything under /etc"
 grep -q '^GRANT quarnelis_expert TO :"expert";$' "$root/usr/share/quarnelis/quarnelis-register.sql" 2>/dev/null ||
     fail "no administrator's script of the register in usr/share/quarnelis"
+# The register's database code, which the program loads from beside it when the
+# register is first used: an empty register made and exported from the package's tree.
+module=$(find "$root/usr/lib" -path '*/quarnelis/quarnelis-register.so' 2>/dev/null | head -n1)
+[ -n "$module" ] || fail "no register module in usr/lib/<arch>/quarnelis"
+if ! QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$dir/data" "$root/usr/bin/quarnelis" \
+    --import "$ROOT/tests/chart/data/v1-chart.zfchart" --register "$dir/register.sqlite" >"$dir/register.log" 2>&1; then
+    cat "$dir/register.log"
+    fail "the packaged program did not file a chart into a register"
+fi
+echo "package: the packaged program loaded ${module#"$root"} and filed a chart into a register"
 
 # The packaged program with the example settings, on a display of its own: its main
 # window must appear, and Alt+X must end it with exit code 0.

@@ -109,6 +109,8 @@ struct SaveResult : Result {
     qint64 existingChartId = 0; // DuplicateCase: the chart that has the case number
 };
 
+class RegisterBackend;
+
 class ChartRegister
 {
 public:
@@ -151,8 +153,11 @@ public:
     SaveResult saveVersion(qint64 chartId, int basedOnVersion, const chart::ChartRecord &record);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    template <typename R, typename Call>
+    R withBackend(Error unavailable, Call call);
+
+    // Made on the first call that needs it: until then nothing of the database code is loaded.
+    std::unique_ptr<RegisterBackend> m_backend;
 };
 
 } // namespace chartregister

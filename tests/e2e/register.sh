@@ -21,6 +21,15 @@ register_settings RegisterFile "$(native_path "$REGISTER_FILE")"
 start_copy WINDOW APP_PID
 # The caption as the program starts, the design's (spaces before the name and all).
 START_CAPTION=$(caption)
+# Nothing of the register is loaded before it is used: the Linux program loads its
+# database code, and Qt's SQL library with it, on the first save into the register.
+holds_register_code() {
+    grep -q -e "quarnelis-register" -e "libQt6Sql" "/proc/$APP_PID/maps"
+}
+if [[ $QUARNELIS != *.exe ]]; then
+    ! holds_register_code || fail "the program loaded the register's code as it started, before the register was used"
+    echo "ok - nothing of the register is loaded as the program starts"
+fi
 
 menu_shown() {
     other_window "$WINDOW" >/dev/null
@@ -37,6 +46,10 @@ activate "$WINDOW"
 keys F1 Tab F11
 file_chart "$WINDOW" 7/2026
 wait_until "$PATIENCE" is_active "$WINDOW" || fail "the main window did not get the keyboard back"
+if [[ $QUARNELIS != *.exe ]]; then
+    holds_register_code || fail "the chart was filed, yet the program holds none of the register's code"
+    echo "ok - the register's code was loaded when the register was first used"
+fi
 
 # An ante-mortem chart, of a missing person, with the numbers printed on the page.
 activate "$WINDOW"
