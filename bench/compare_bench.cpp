@@ -49,6 +49,7 @@
 #include "cluster.h"
 #include "comparison.h"
 #include "markcommands.h"
+#include "machine.h"
 #include "memory.h"
 #include "registerrecord.h"
 #include "simulatedbureau.h"
@@ -86,16 +87,6 @@ double heapBytes()
 #else
     return 0.0;
 #endif
-}
-
-QString cpuModel()
-{
-    QFile file(QStringLiteral("/proc/cpuinfo"));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("model name"))
-                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
-    return QStringLiteral("unknown");
 }
 
 // One core for the ranking in memory: the process stays on the CPU it runs on, until
@@ -414,7 +405,7 @@ int main(int argc, char *argv[])
         }
     }
     print(QStringLiteral("Comparison benchmark: %1, %2, %3 CPUs, Qt %4, seed %5")
-              .arg(QSysInfo::prettyProductName(), cpuModel())
+              .arg(QSysInfo::prettyProductName(), bench::cpuModel())
               .arg(QThread::idealThreadCount())
               .arg(QLatin1StringView(qVersion()))
               .arg(seed));

@@ -39,6 +39,7 @@
 #include "chartpage.h"
 #include "chartwindow.h"
 #include "focusbutton.h"
+#include "machine.h"
 #include "markcommands.h"
 #include "printing.h"
 #include "reportpreview.h"
@@ -67,16 +68,6 @@ Stats statsOf(std::vector<double> values)
 }
 
 double msSince(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
-
-QString cpuModel()
-{
-    QFile file(QStringLiteral("/proc/cpuinfo"));
-    if (file.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : file.readAll().split('\n'))
-            if (line.startsWith("model name"))
-                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
-    return QStringLiteral("unknown");
-}
 
 // The goals, each against the reference window: Qt's own floor for this design.
 constexpr double StartupGoal = 1.25; // program's start-up to first paint ÷ the reference's
@@ -698,7 +689,7 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale::c());
 
     std::printf("Machine: %s, %d cores (nproc %d), %s; Qt %s (built against %s); %s build\n",
-                qPrintable(cpuModel()), QThread::idealThreadCount(), QThread::idealThreadCount(),
+                qPrintable(bench::cpuModel()), QThread::idealThreadCount(), QThread::idealThreadCount(),
                 qPrintable(QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelVersion()),
                 qVersion(), QT_VERSION_STR,
 #ifdef NDEBUG

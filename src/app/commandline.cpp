@@ -98,25 +98,40 @@ const ValueOptionText *valueOptionNamed(const QString &name)
     return nullptr;
 }
 
-// The first argument that looks like an option but is none of ours, as it was typed.
-QString firstUnknownOption(const QStringList &arguments)
+// One argument of the line that looks like an option, before any "--".
+struct TypedOption {
+    qsizetype index = 0;      // in the arguments
+    QString name;             // without its dashes and an "=value"
+    bool inlineValue = false; // "--name=value"
+};
+
+// The options of the line in their order. The value of one of ours that takes a value is
+// the next argument, whatever it looks like, and no option then; with `valuesToo` it
+// counts as well (a "--help" taken for a value still asks for help).
+QList<TypedOption> typedOptions(const QStringList &arguments, bool valuesToo = false)
 {
+    QList<TypedOption> options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--"))
             break;
         if (!looksLikeOption(argument))
             continue;
-        const QString name = optionName(argument);
-        if (valueOptionNamed(name)) {
-            // Its value is the next argument, whatever it looks like.
-            if (!argument.contains(QLatin1Char('=')))
-                ++i;
-            continue;
-        }
-        if (!HelpOption.names.contains(name) && !VersionOption.names.contains(name) && !AllOption.names.contains(name))
-            return argument;
+        const TypedOption option{i, optionName(argument), argument.contains(QLatin1Char('='))};
+        options.append(option);
+        if (!valuesToo && !option.inlineValue && valueOptionNamed(option.name))
+            ++i;
     }
+    return options;
+}
+
+// The first argument that looks like an option but is none of ours, as it was typed.
+QString firstUnknownOption(const QStringList &arguments)
+{
+    for (const TypedOption &option : typedOptions(arguments))
+        if (!valueOptionNamed(option.name) && !HelpOption.names.contains(option.name)
+            && !VersionOption.names.contains(option.name) && !AllOption.names.contains(option.name))
+            return arguments[option.index];
     return {};
 }
 
@@ -125,46 +140,29 @@ QString firstUnknownOption(const QStringList &arguments)
 // file or a case number). Nothing when every one has its value.
 QString firstOptionWithoutValue(const QStringList &arguments)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (!looksLikeOption(argument) || argument.contains(QLatin1Char('=')) || !valueOptionNamed(optionName(argument)))
+    for (const TypedOption &option : typedOptions(arguments)) {
+        if (option.inlineValue || !valueOptionNamed(option.name))
             continue;
-        if (i + 1 == arguments.size() || looksLikeOption(arguments[i + 1]))
-            return argument;
-        ++i;
+        if (option.index + 1 == arguments.size() || looksLikeOption(arguments[option.index + 1]))
+            return arguments[option.index];
     }
     return {};
 }
 
 bool namesRegisterOption(const QStringList &arguments)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            break;
-        if (looksLikeOption(arguments[i])
-            && (valueOptionNamed(optionName(arguments[i])) || AllOption.names.contains(optionName(arguments[i]))))
-            return true;
-    }
-    return false;
+    const QList<TypedOption> options = typedOptions(arguments);
+    return std::any_of(options.begin(), options.end(), [](const TypedOption &option) {
+        return valueOptionNamed(option.name) || AllOption.names.contains(option.name);
+    });
 }
 
 // "--all=yes", which the parser refuses in words of its own, in English.
 QString firstFlagWithValue(const QStringList &arguments)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--"))
-            break;
-        if (!looksLikeOption(argument))
-            continue;
-        const QString name = optionName(argument);
-        if (valueOptionNamed(name) && !argument.contains(QLatin1Char('=')))
-            ++i;
-        else if (AllOption.names.contains(name) && argument.contains(QLatin1Char('=')))
-            return argument;
-    }
+    for (const TypedOption &option : typedOptions(arguments))
+        if (option.inlineValue && AllOption.names.contains(option.name))
+            return arguments[option.index];
     return {};
 }
 
@@ -213,14 +211,10 @@ QString registerOptionsProblem(const QCommandLineParser &parser, const CommandLi
 // Any argument before "--" that is one of the option's names, as the parser reads them.
 bool namesOption(const QStringList &arguments, const QStringList &names)
 {
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            break;
-        if (looksLikeOption(arguments[i]) && !arguments[i].contains(QLatin1Char('='))
-            && names.contains(optionName(arguments[i])))
-            return true;
-    }
-    return false;
+    const QList<TypedOption> options = typedOptions(arguments, true);
+    return std::any_of(options.begin(), options.end(), [&names](const TypedOption &option) {
+        return !option.inlineValue && names.contains(option.name);
+    });
 }
 
 // The line of --import, --export or --compare, or its refusal, which carries nothing but the reason.
