@@ -41,11 +41,16 @@ if(NOT WIN32)
 endif()
 
 if(UNIX AND NOT APPLE)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarnelis.desktop
+    # Both carry the names of cmake/QuarnelisNames.cmake.
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quarnelis.desktop.in
+        ${CMAKE_CURRENT_BINARY_DIR}/packaging/quarnelis.desktop @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quarnelis.xml.in
+        ${CMAKE_CURRENT_BINARY_DIR}/packaging/quarnelis.xml @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/quarnelis.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     # The chart file's type, which the desktop entry names; the system's MIME database
     # takes it in by itself (shared-mime-info's trigger).
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/quarnelis.xml
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/quarnelis.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
     # The desktops want PNG; the program's icon is a Windows icon, turned into PNG here.
@@ -141,10 +146,10 @@ set(QUARNELIS_MAINTAINER "Velkor <quarnelis@velkor.ru>" CACHE STRING
     "Maintainer of the Debian package, as 'Name <address>'")
 
 set(CPACK_PACKAGE_NAME quarnelis)
-set(CPACK_PACKAGE_VENDOR "Velkor")
+set(CPACK_PACKAGE_VENDOR "${QUARNELIS_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "${QUARNELIS_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ЗУБНАЯ ФОРМУЛА: dental formula of a skull and age estimate")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${QUARNELIS_TITLE}: dental formula of a skull and age estimate")
 # CPack puts a blank before each line; with it a line may have 80 characters at most.
 set(CPACK_PACKAGE_DESCRIPTION [[
 A desktop program for forensic experts: a chart of the 32 permanent teeth of a
@@ -170,4 +175,7 @@ set(CPACK_STRIP_FILES ON)
 
 # The Windows package is not CPack's: packaging/windows/make-msi.sh makes a Windows
 # Installer package from this install (cmake --install), with wixl.
+if(WIN32)
+    include(${PROJECT_SOURCE_DIR}/cmake/QuarnelisWindowsPackage.cmake)
+endif()
 include(CPack)

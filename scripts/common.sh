@@ -54,11 +54,14 @@ ensure_locale() {
     as_root locale-gen >/dev/null
 }
 
+# Warnings stop the build in CI (CI=true) and only warn elsewhere: ON or OFF.
+warnings_as_errors() {
+    if [ "${CI:-}" = "true" ]; then echo ON; else echo OFF; fi
+}
+
 configure_and_build() {
-    local werror=OFF
-    [ "${CI:-}" = "true" ] && werror=ON
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUARNELIS_WERROR=$werror "$@"
+        -DQUARNELIS_WERROR="$(warnings_as_errors)" "$@"
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 

@@ -16,6 +16,7 @@
 
 #include "casedetails.h"
 #include "chartmodel.h"
+#include "programnames.h"
 
 namespace chart {
 
@@ -37,7 +38,7 @@ static_assert(ChartFileMaxSize
               >= 2 * MaxFieldLength * 6 + (7 * MaxCaseTextLength + MaxCaseNotesLength) * 6 + 16 * 1024 + 2 * 1024);
 // The chart file's extension. One word, not ".zf.json": Windows and the file managers
 // tie a double-click to the text after the last dot, and ".json" belongs to others.
-inline constexpr char ChartFileSuffix[] = ".zfchart";
+inline constexpr char ChartFileSuffix[] = "." QUARNELIS_CHART_EXTENSION;
 
 // What the window shows of a chart; the cells in the chart's own order (cellIndex()).
 // A tooth in unknownTeeth has all three cells empty.

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include "programnames.h"
+
 // The program's title, "ЗУБНАЯ ФОРМУЛА": the caption of every message and question the
 // program shows, whichever window shows it.
 inline QString applicationTitle()
 {
-    return QStringLiteral("ЗУБНАЯ ФОРМУЛА");
+    return QStringLiteral(QUARNELIS_TITLE);
 }
 
 // The text of a message box for a message: a full stop is added when the message is not

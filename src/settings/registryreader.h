@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "programnames.h"
+
 // Reading the settings key of the Windows registry. Plain C++ on the Win32 API, so that it
 // can be built and tested with a cross compiler that has no Qt.
 namespace registry {
 
-// Under HKEY_LOCAL_MACHINE; 25 characters and the terminating NUL.
-inline constexpr wchar_t SettingsKey[26] = L"Software\\Velkor\\Quarnelis";
-static_assert(sizeof SettingsKey / sizeof SettingsKey[0] == 26);
+// Under HKEY_LOCAL_MACHINE.
+inline constexpr wchar_t SettingsKey[] = QUARNELIS_SETTINGS_KEY;
 
 // A string value may hold at most this many UTF-16 code units with its NUL; one that
 // needs more counts as absent. The settings file elsewhere keeps the same rule.

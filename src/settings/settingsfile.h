@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "programnames.h"
 #include "registryreader.h"
 
 // The settings file that stands in for the registry key where there is no registry:
@@ -15,7 +16,7 @@
 // administrator and only ever read here. Needs Qt Core alone.
 namespace settingsfile {
 
-inline constexpr QStringView RelativePath = u"Velkor/Quarnelis.conf";
+inline constexpr QStringView RelativePath = QUARNELIS_SETTINGS_FILE;
 inline constexpr QStringView DefaultConfigDirs = u"/etc/xdg";
 
 // A larger file is not a settings file, and reading stops there whatever the file is.
