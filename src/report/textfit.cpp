@@ -66,10 +66,6 @@ Lines wrap(const QString &caption, const QFont &font, double width, QTextOption:
     return result;
 }
 
-} // namespace
-
-namespace {
-
 // The font as the lines are measured and drawn: unhinted, at its exact size.
 QFontMetricsF drawnMetrics(const QFont &font, double points)
 {
