@@ -88,10 +88,7 @@ ChartFileResult refused(ChartFileError error, const QString &reason)
 
 QString quoted(QStringView text)
 {
-    // A long value would swamp the message; its beginning says enough.
-    constexpr qsizetype Shown = 24;
-    const QString shown = text.size() > Shown ? text.left(Shown).toString() + u'…' : text.toString();
-    return u'«' + shown + u'»';
+    return files::quotedText(text.toString());
 }
 
 std::optional<int> toothOfFdiNumber(QStringView number)

@@ -17,6 +17,7 @@
 #include "casedetails.h"
 #include "chartmodel.h"
 #include "programnames.h"
+#include "textlimit.h"
 
 namespace chart {
 
@@ -26,9 +27,8 @@ inline constexpr char ChartFileFormat[] = "quarnelis-chart";
 // byte for byte as before, so that a program that reads only that opens it still.
 constexpr int ChartFileFirstVersion = 1;
 constexpr int ChartFileVersion = 2; // the newest this program reads
-// The most the age field and the expert box's edit hold (a line edit's own limit), in
-// UTF-16 code units as they count it.
-constexpr int MaxFieldLength = 32767;
+// The most the age field and the expert box hold, kept whole by the chart file.
+using files::MaxFieldLength;
 // What the writer writes, the reader reads: the largest chart the window can hold is
 // both texts at their limit with every unit escaped by JSON ("\u001f", six bytes),
 // the case details likewise, and the teeth with their longest codes take under 16 KiB

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -539,25 +542,34 @@ namespace {
 constexpr qsizetype LongestQuoted = 200;
 } // namespace
 
+QString shortenedText(const QString &text)
+{
+    if (text.size() <= LongestQuoted)
+        return text;
+    // The start says what the text is, the end which file or which part of it: both are
+    // kept, cut only where a character as the reader sees it begins (a letter with its
+    // accents, a character outside the BMP as its surrogate pair), and the whole stays
+    // within LongestQuoted with the ellipsis between.
+    constexpr qsizetype HeadRoom = (LongestQuoted - 1) / 2;
+    constexpr qsizetype TailRoom = LongestQuoted - 1 - HeadRoom;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(HeadRoom + 1);
+    const qsizetype headEnd = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
+    graphemes.setPosition(text.size() - TailRoom - 1);
+    qsizetype tailStart = graphemes.toNextBoundary();
+    if (tailStart < 0)
+        tailStart = text.size();
+    return text.left(headEnd) + u'…' + text.mid(tailStart);
+}
+
 QString quotedFileName(const QString &fileName)
 {
-    // A longer path keeps its start and its name.
-    constexpr qsizetype Shown = LongestQuoted;
-    QString shown = QDir::toNativeSeparators(fileName);
-    if (shown.size() > Shown)
-        shown = shown.left(Shown / 2 - 1) + u'…' + shown.right(Shown / 2);
-    return u'«' + shown + u'»';
+    return u'«' + shortenedText(QDir::toNativeSeparators(fileName)) + u'»';
 }
 
 QString quotedText(const QString &text)
 {
-    if (text.size() <= LongestQuoted)
-        return u'«' + text + u'»';
-    qsizetype cut = LongestQuoted - 1;
-    // A character outside the BMP is not split in two.
-    if (text[cut].isLowSurrogate())
-        --cut;
-    return u'«' + text.left(cut) + u'…' + u'»';
+    return u'«' + shortenedText(text) + u'»';
 }
 
 } // namespace files

@@ -55,12 +55,16 @@ using WriteStepHook = TestHook<struct WriteStepTag, void(const QString &temporar
 // "64 КиБ", "4 МиБ": a size limit as a message states it.
 QString sizeText(qsizetype bytes);
 
-// The text for a message about a file: its native path in quotes, shortened in the
-// middle when it is so long that it would swamp the message.
+// A text as a message quotes it: whole up to 200 UTF-16 code units; a longer one keeps its
+// start and its end with an ellipsis between, cut only between whole characters as the
+// reader sees them. The one rule for every text a message names.
+QString shortenedText(const QString &text);
+
+// The text for a message about a file: its native path, shortened, in quotes.
 QString quotedFileName(const QString &fileName);
 
-// The same for any text a message names (a caption that did not fit, an argument): in
-// quotes, and when it is that long, its beginning and an ellipsis.
+// The same for any other text a message names (a caption that did not fit, an argument,
+// a value read from a file).
 QString quotedText(const QString &text);
 
 } // namespace files

@@ -5,6 +5,7 @@
 
 #include "casetext.h"
 #include "markcommands.h"
+#include "filestore.h"
 
 namespace chartregister {
 
@@ -32,9 +33,7 @@ constexpr std::array<QStringView, chart::RowCount> RowNames{u"статус", u"�
 
 QString quoted(QStringView text)
 {
-    constexpr qsizetype Shown = 24;
-    const QString shown = text.size() > Shown ? text.left(Shown).toString() + u'…' : text.toString();
-    return u'«' + shown + u'»';
+    return files::quotedText(text.toString());
 }
 
 // The index of the code in the table of marking commands, or -1. Compared by hand, as

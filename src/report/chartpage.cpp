@@ -331,6 +331,16 @@ void placeLabel(QObject *page, ReportLabel *&label, const char *name, const QRec
     label->setRoom(room);
 }
 
+// The smallest size any text of the form has as designed (its 10-point captions).
+double formSmallestPointSize()
+{
+    double smallest = 0;
+    for (const Part &part : Parts)
+        if (part.kind == ItemKind::Text && (smallest == 0 || fontOf(part.font).pointSizeF() < smallest))
+            smallest = fontOf(part.font).pointSizeF();
+    return smallest;
+}
+
 } // namespace
 
 ChartPage::ChartPage(QObject *owner)
@@ -373,6 +383,11 @@ ChartPage::ChartPage(QObject *owner)
             shape->setBox(box);
         }
     }
+    // The age keeps to its line, the legend's rule just below it: shrunk no smaller than the
+    // form's own texts, and cut with an ellipsis where even that does not fit.
+    m_age->setOneLineSmallestSize(formSmallestPointSize());
+    m_age->setFieldName(QStringLiteral("ВОЗРАСТ"));
+    m_expert->setFieldName(QStringLiteral("ЭКСПЕРТ"));
     giveFilledLabelsRoom();
 }
 
@@ -389,9 +404,9 @@ void ChartPage::giveFilledLabelsRoom()
 {
     // What the window fills in may be longer than the design's caption. Such a text may
     // use the width up to the margins and the height down to what lies below it: the
-    // title up to the heading (and up to the top margin), the age down to the line above
-    // the legend, the expert's name down to the bottom margin, or to the footer when the
-    // page has one.
+    // title up to the heading (and up to the top margin), the expert's name down to the
+    // bottom margin, or to the footer when the page has one. The age keeps to its one
+    // line, above the legend's rule.
     const QRectF printable = printableArea();
     const auto between = [&printable](double top, double bottom) {
         return QRectF(printable.left(), top, printable.width(), bottom - top);

@@ -5,12 +5,14 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 
 #include "filestore.h"
 #include "printing.h"
+#include "textlimit.h"
 
 namespace printout {
 
@@ -20,7 +22,11 @@ constexpr char Magic[8] = {'Q', 'R', 'N', 'P', 'A', 'G', 'E', '\x1A'};
 constexpr int MaxPages = 64;
 constexpr int MaxItems = 4096;
 constexpr int MaxFamilyBytes = 64;
-constexpr int MaxTextBytes = 4096;
+// A text of the first two versions, whose length is 16 bits.
+constexpr int MaxShortTextBytes = 4096;
+// A text of the third: any field's whole text as the page sets it, every UTF-16 unit
+// three bytes of UTF-8 and a line break after each.
+constexpr qsizetype MaxTextBytes = 4 * qsizetype(files::MaxFieldLength);
 constexpr quint8 KnownFlags = 0x7;
 
 quint32 crc32(const char *data, qsizetype size)
@@ -117,6 +123,14 @@ public:
         *v = qFromLittleEndian<quint16>(at);
         return true;
     }
+    bool u32(quint32 *v)
+    {
+        const char *at;
+        if (!take(4, &at))
+            return false;
+        *v = qFromLittleEndian<quint32>(at);
+        return true;
+    }
     bool real(double *v)
     {
         const char *at;
@@ -143,10 +157,27 @@ bool decodeUtf8(const char *data, qsizetype size, QString *out)
     return !decoder.hasError();
 }
 
+// The lowest version that holds the pages: the second for a hatched box, the third for
+// a text longer than the first two allow. Each file is written in it, so that an older
+// program still reads every page it could hold.
+quint16 versionFor(const QList<PreparedPage> &pages)
+{
+    quint16 version = PageFileFirstVersion;
+    for (const PreparedPage &page : pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind == ItemKind::HatchedBox)
+                version = std::max<quint16>(version, HatchedBoxVersion);
+            else if (item.kind == ItemKind::Text && item.text.toUtf8().size() > MaxShortTextBytes)
+                version = std::max<quint16>(version, LongTextVersion);
+        }
+    }
+    return version;
+}
+
 // The highest item kind a version of the file may hold.
 quint8 lastKindOf(quint16 version)
 {
-    return static_cast<quint8>(version >= 2 ? ItemKind::HatchedBox : ItemKind::HorizontalLine);
+    return static_cast<quint8>(version >= HatchedBoxVersion ? ItemKind::HatchedBox : ItemKind::HorizontalLine);
 }
 
 PageFileError readItem(Reader &in, quint16 version, PageItem *item)
@@ -172,10 +203,19 @@ PageFileError readItem(Reader &in, quint16 version, PageItem *item)
         || familyLength > MaxFamilyBytes)
         return PageFileError::BadValue;
     const char *family;
-    quint16 textLength;
-    if (!in.take(familyLength, &family) || !in.u16(&textLength))
+    if (!in.take(familyLength, &family))
         return PageFileError::Truncated;
-    if (textLength > MaxTextBytes)
+    quint32 textLength = 0;
+    if (version >= LongTextVersion) {
+        if (!in.u32(&textLength))
+            return PageFileError::Truncated;
+    } else {
+        quint16 shortLength;
+        if (!in.u16(&shortLength))
+            return PageFileError::Truncated;
+        textLength = shortLength;
+    }
+    if (textLength > (version >= LongTextVersion ? MaxTextBytes : MaxShortTextBytes))
         return PageFileError::BadValue;
     const char *text;
     if (!in.take(textLength, &text))
@@ -225,14 +265,10 @@ std::optional<QByteArray> savePageFile(const QList<PreparedPage> &pages)
 {
     if (pages.isEmpty() || pages.size() > MaxPages)
         return std::nullopt;
-    // The first version unless a page needs the second.
-    bool hatched = false;
-    for (const PreparedPage &page : pages)
-        for (const PageItem &item : page.items)
-            hatched = hatched || item.kind == ItemKind::HatchedBox;
+    const quint16 version = versionFor(pages);
     Writer out;
     out.bytes(Magic, sizeof Magic);
-    out.u16(hatched ? PageFileVersion : PageFileFirstVersion);
+    out.u16(version);
     out.u16(static_cast<quint16>(pages.size()));
     for (const PreparedPage &page : pages) {
         if (!inRange(page.paper.width(), 10, 2000) || !inRange(page.paper.height(), 10, 2000)
@@ -261,7 +297,10 @@ std::optional<QByteArray> savePageFile(const QList<PreparedPage> &pages)
             out.real(item.font.pointSize);
             out.u8(static_cast<quint8>(family.size()));
             out.bytes(family.constData(), family.size());
-            out.u16(static_cast<quint16>(text.size()));
+            if (version >= LongTextVersion)
+                out.u32(static_cast<quint32>(text.size()));
+            else
+                out.u16(static_cast<quint16>(text.size()));
             out.bytes(text.constData(), text.size());
         }
     }
@@ -320,6 +359,10 @@ PageFileResult loadPageFile(const QByteArray &data)
     }
     if (error == PageFileError::None && in.remaining() != 0)
         error = PageFileError::TrailingData;
+    // No program writes a file in a later version than its pages need; read back, such a
+    // file would save differently from what was read.
+    if (error == PageFileError::None && version != versionFor(pages))
+        error = PageFileError::BadValue;
     // A file cut short or with bytes appended breaks the checksum too; the plainer
     // message wins. Values out of bounds under a wrong checksum are damage, under a
     // right one a file made to be hostile.
@@ -336,7 +379,8 @@ QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages)
 {
     const std::optional<QByteArray> bytes = savePageFile(pages);
     if (!bytes)
-        return QStringLiteral("Страница не укладывается в формат файла страницы.");
+        return QStringLiteral("Страница не сохранена в файл %1: она не укладывается в формат файла страницы")
+            .arg(files::quotedFileName(fileName));
     return saveFileBytes(fileName, *bytes);
 }
 

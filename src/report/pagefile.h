@@ -7,12 +7,13 @@
 // before it is used, the whole file is covered by a checksum, and a file that fails any
 // check is refused as a whole with a message; nothing is changed by a refused file.
 //
-// Format, version 2. Integers are unsigned and little-endian; reals are IEEE 754
+// Format, version 3. Integers are unsigned and little-endian; reals are IEEE 754
 // binary64, little-endian; texts are UTF-8, length-prefixed, not terminated.
 //
 //   offset  size  field
 //   0       8     magic: the bytes "QRNPAGE" followed by 0x1A
-//   8       2     version: 1, or 2 when an item is a hatched box
+//   8       2     version: 1; 2 when an item is a hatched box; 3 when a text is longer
+//                 than 4096 bytes (the lowest that holds the pages, and no other)
 //   10      2     page count: 1 to 64
 //   12      ...   the pages, one after the other
 //   end-4   4     CRC-32 (ISO-HDLC, as in zip and PNG) of every byte before it
@@ -24,7 +25,7 @@
 //   ... the items in drawing order
 //
 // An item:
-//   1   kind: 1 text, 2 rectangle, 3 horizontal line, 4 hatched box (version 2 only)
+//   1   kind: 1 text, 2 rectangle, 3 horizontal line, 4 hatched box (from version 2)
 //   32  box: left, top, width, height in mm (four reals; left and top -2000 to 4000,
 //       width and height 0 to 4000)
 //   and for a text only:
@@ -32,11 +33,14 @@
 //   1   flags: bit 0 bold, bit 1 italic, bit 2 opaque white background; others 0
 //   8   font size in points (real, 1 to 200)
 //   1   font family length in bytes, 1 to 64, then the family
-//   2   text length in bytes, 0 to 4096, then the text
+//   2   text length in bytes, 0 to 4096, then the text (versions 1 and 2)
+//   4   text length in bytes, 0 to 131068, then the text (version 3: room for the
+//       longest text a field of the window holds, however the page wraps it)
 //
-// Nothing may follow the checksum. A whole file is at most 4 MiB. A file without a
-// hatched box is written in version 1, byte for byte as before version 2 existed, so
-// that a program that reads only version 1 loads it still.
+// Nothing may follow the checksum. A whole file is at most 4 MiB. A file is written in
+// the lowest version that holds its pages: without a hatched box or a long text in
+// version 1, byte for byte as before version 2 existed, so that a program that reads only
+// version 1 loads it still.
 
 #include <optional>
 
@@ -51,7 +55,9 @@ namespace printout {
 
 constexpr qsizetype PageFileMaxSize = 4 * 1024 * 1024;
 constexpr int PageFileFirstVersion = 1;
-constexpr int PageFileVersion = 2; // the newest this program reads
+constexpr int HatchedBoxVersion = 2; // the first that holds a hatched box
+constexpr int LongTextVersion = 3;   // the first whose texts may be longer than 4096 bytes
+constexpr int PageFileVersion = 3;   // the newest this program reads
 
 enum class PageFileError {
     None,
@@ -83,7 +89,7 @@ quint32 pageFileChecksum(QByteArrayView bytes);
 // Reads pages from a file's bytes; touches nothing but the bytes it is given.
 PageFileResult loadPageFile(const QByteArray &data);
 
-// Returns what failed, or the empty text when all went well.
+// Returns what failed, naming the file, or the empty text when all went well.
 QString writePageFile(const QString &fileName, const QList<PreparedPage> &pages);
 
 // Reads a page file, refusing one larger than the format allows before reading it whole.

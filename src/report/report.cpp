@@ -57,12 +57,16 @@ printout::PreparedPage Report::prepareWithProgress(const std::function<void(int,
             item.font = pageFont(label->font());
             if (!label->room().isNull()) {
                 const printout::FittedText fitted =
-                    printout::fitText(label->caption(), label->font(), label->box(), label->alignment(), label->room());
+                    label->oneLineSmallestSize() > 0
+                        ? printout::fitOnOneLine(label->caption(), label->font(), label->box(), label->alignment(),
+                                                 label->room(), label->oneLineSmallestSize())
+                        : printout::fitText(label->caption(), label->font(), label->box(), label->alignment(),
+                                            label->room());
                 item.box = toMm(fitted.box);
                 item.text = fitted.text;
                 item.font.pointSize = fitted.pointSize;
                 if (!fitted.complete)
-                    m_textsNotFitting.append(label->caption());
+                    m_textsNotFitting.append({label->fieldName(), label->caption()});
             }
             item.align = (label->alignment() & Qt::AlignHCenter) ? printout::TextAlign::Center : printout::TextAlign::Left;
             item.opaque = !label->transparent();

@@ -14,6 +14,7 @@
 #include "preparedpage.h"
 #include "printing.h"
 #include "testhook.h"
+#include "textfit.h"
 
 class ReportPreview;
 
@@ -58,8 +59,9 @@ public:
     // Nothing while another page is being prepared.
     std::optional<printout::PreparedPage> prepare();
 
-    // The captions that, at the last preparing, did not fit the page even in the smallest size.
-    const QStringList &textsNotFitting() const { return m_textsNotFitting; }
+    // The captions that, at the last preparing, did not fit the page even in the smallest
+    // size, with the fields they came from.
+    const QList<printout::TextNotFitting> &textsNotFitting() const { return m_textsNotFitting; }
 
     // Prepares the page from the captions as they stand and shows it in a preview window;
     // returns when that window has closed or the application is ending. Does nothing
@@ -81,5 +83,5 @@ private:
     printout::PageSettings m_pageSettings;
     printout::PrinterSettings m_printerSettings;
     bool m_preparing = false;
-    QStringList m_textsNotFitting;
+    QList<printout::TextNotFitting> m_textsNotFitting;
 };

@@ -50,6 +50,16 @@ public:
     QRectF room() const { return m_room; }
     void setRoom(const QRectF &room) { m_room = room; }
 
+    // A caption that must stay on its one line is shrunk there, down to this size, and
+    // cut with an ellipsis (printout::fitOnOneLine) instead of being wrapped; 0, the
+    // default, lets it wrap.
+    double oneLineSmallestSize() const { return m_oneLineSmallestSize; }
+    void setOneLineSmallestSize(double points) { m_oneLineSmallestSize = points; }
+
+    // The window's field whose text the label prints, as a warning about the text names it.
+    QString fieldName() const { return m_fieldName; }
+    void setFieldName(const QString &name) { m_fieldName = name; }
+
     // The width the caption takes in the label's font on the 96-dpi design page: the
     // widest of its lines, since an auto-sized label prints each line as one line.
     static double designTextWidth(const QFont &font, const QString &caption);
@@ -68,4 +78,6 @@ private:
     bool m_autoSize = true;
     bool m_transparent = false;
     QRectF m_room;
+    double m_oneLineSmallestSize = 0;
+    QString m_fieldName;
 };

@@ -274,7 +274,7 @@ void ReportPreview::lastPage()
     updateView();
 }
 
-void ReportPreview::setTextsNotFitting(const QStringList &texts)
+void ReportPreview::setTextsNotFitting(const QList<printout::TextNotFitting> &texts)
 {
     m_textsNotFitting = texts;
     m_notFitting->setText(notFittingText());
@@ -286,9 +286,11 @@ QString ReportPreview::notFittingText() const
 {
     if (m_textsNotFitting.isEmpty())
         return {};
+    // "ВОЗРАСТ «45 ± 5 лет: по степени…»": the field, then its text as messages quote it.
     QStringList quoted;
-    for (const QString &text : m_textsNotFitting)
-        quoted.append(files::quotedText(text));
+    for (const printout::TextNotFitting &text : m_textsNotFitting)
+        quoted.append(text.field.isEmpty() ? files::quotedText(text.text)
+                                           : text.field + u' ' + files::quotedText(text.text));
     return QStringLiteral("Не помещается на странице полностью: %1").arg(quoted.join(QLatin1String(", ")));
 }
 

@@ -12,6 +12,7 @@
 #include "preparedpage.h"
 #include "printing.h"
 #include "testhook.h"
+#include "textfit.h"
 
 class QAction;
 class QLabel;
@@ -71,9 +72,9 @@ public:
     // The types Save offers, in the order of SaveFormat.
     static QList<FileType> saveTypes();
 
-    // The captions that did not fit the page shown: the status bar names them, and
-    // printing and saving say so first. A page loaded from a file has none.
-    void setTextsNotFitting(const QStringList &texts);
+    // The captions that did not fit the page shown: the status bar names them and their
+    // fields, and printing and saving say so first. A page loaded from a file has none.
+    void setTextsNotFitting(const QList<printout::TextNotFitting> &texts);
     QString notFittingText() const;
 
     QAction *action(const char *name) const;
@@ -111,7 +112,7 @@ private:
     PageView *m_view = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_notFitting = nullptr;
-    QStringList m_textsNotFitting;
+    QList<printout::TextNotFitting> m_textsNotFitting;
     QProgressBar *m_progress = nullptr;
     QAction *m_first = nullptr;
     QAction *m_previous = nullptr;

@@ -66,7 +66,50 @@ Lines wrap(const QString &caption, const QFont &font, double width, QTextOption:
     return result;
 }
 
+// The font as the lines are measured and drawn: unhinted, at its exact size.
+QFontMetricsF drawnMetrics(const QFont &font, double points)
+{
+    QFont sized = font;
+    sized.setPointSizeF(points);
+    sized.setHintingPreference(QFont::PreferNoHinting);
+    sized.setStyleStrategy(QFont::PreferOutline);
+    return {sized, designDevice()};
+}
+
 } // namespace
+
+FittedText fitOnOneLine(const QString &caption, const QFont &font, const QRectF &box, Qt::Alignment alignment,
+                        const QRectF &room, double smallestPointSize)
+{
+    constexpr double Slack = 0.01;
+    if (box.left() >= room.left() - Slack && box.right() <= room.right() + Slack)
+        return {caption, font.pointSizeF(), box, true};
+
+    const bool centred = alignment & Qt::AlignHCenter;
+    const double centre = box.center().x();
+    const double width = centred ? 2 * std::min(centre - room.left(), room.right() - centre) : room.right() - box.left();
+    // The same room to spare as a wrapped text has.
+    const double lineWidth = width * 0.98;
+    // A line break would put part of it on the legend's line.
+    QString line = caption;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QChar::LineSeparator, QLatin1Char(' '));
+    line.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+
+    const double baseline = box.top() + drawnMetrics(font, font.pointSizeF()).ascent();
+    const auto placed = [&](const QString &text, double points, bool complete) {
+        const QFontMetricsF metrics = drawnMetrics(font, points);
+        const double left = centred ? centre - width / 2 : box.left();
+        return FittedText{text, points, QRectF(left, baseline - metrics.ascent(), width, metrics.height()), complete};
+    };
+
+    const double smallest = std::min(smallestPointSize, font.pointSizeF());
+    for (double points = font.pointSizeF(); points >= smallest; points -= 0.5)
+        if (drawnMetrics(font, points).horizontalAdvance(line) <= lineWidth)
+            return placed(line, points, true);
+    const QString cut = drawnMetrics(font, smallest).elidedText(line, Qt::ElideRight, lineWidth);
+    return placed(cut, smallest, cut == line);
+}
 
 FittedText fitText(const QString &caption, const QFont &font, const QRectF &box, Qt::Alignment alignment,
                    const QRectF &room)

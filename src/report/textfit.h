@@ -40,4 +40,21 @@ constexpr double SmallestPointSize = 6;
 FittedText fitText(const QString &caption, const QFont &font, const QRectF &box, Qt::Alignment alignment,
                    const QRectF &room);
 
+// A caption kept to its one line, for a line with the legend right below it: as it is
+// when it fits the room's width (from its left edge, or about its centre); otherwise in
+// the largest size, in half points down to `smallestPointSize`, at which it does. What
+// still does not fit at that size is cut with an ellipsis, and the text is not complete.
+// Its baseline stays where the caption's was, so that it stands on the line it came from.
+FittedText fitOnOneLine(const QString &caption, const QFont &font, const QRectF &box, Qt::Alignment alignment,
+                        const QRectF &room, double smallestPointSize);
+
+// A text of a page that did not fit, and the field of the window it came from ("ВОЗРАСТ"),
+// empty for a text that no field fills.
+struct TextNotFitting {
+    QString field;
+    QString text;
+
+    friend bool operator==(const TextNotFitting &, const TextNotFitting &) = default;
+};
+
 } // namespace printout

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include "filestore.h"
+
 #ifdef Q_OS_WIN
 #include "registryreader.h"
 #else
@@ -74,7 +76,7 @@ std::optional<Texts> readValues(std::span<const char *const> names)
 
 QString storePlace()
 {
-    return QStringLiteral("в файле «%1»").arg(QDir::toNativeSeparators(settingsfile::locate(qEnvironmentVariable("XDG_CONFIG_DIRS"))));
+    return QStringLiteral("в файле %1").arg(files::quotedFileName(settingsfile::locate(qEnvironmentVariable("XDG_CONFIG_DIRS"))));
 }
 
 bool isFullPath(const QString &path)
@@ -131,10 +133,10 @@ QString registerProblem(const std::array<QString, RegisterValues.size()> &texts)
             return QStringLiteral("значение сервера %1 указано без самого сервера (%2)").arg(name(value), name(Server));
     }
     if (set(Port) && portNumber(texts.at(Port)) == 0)
-        return QStringLiteral("значение %1 «%2» — не номер порта от 1 до 65535").arg(name(Port), texts.at(Port));
+        return QStringLiteral("значение %1 %2 — не номер порта от 1 до 65535").arg(name(Port), files::quotedText(texts.at(Port)));
     for (const RegisterValue value : {Certificate, File})
         if (set(value) && !isFullPath(texts.at(value)))
-            return QStringLiteral("в значении %1 «%2» не полный путь к файлу").arg(name(value), texts.at(value));
+            return QStringLiteral("в значении %1 %2 не полный путь к файлу").arg(name(value), files::quotedText(texts.at(value)));
     return {};
 }
 

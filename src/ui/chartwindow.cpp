@@ -28,6 +28,7 @@
 #include "registerwindow.h"
 #include "reportlabel.h"
 #include "settingsstore.h"
+#include "textlimit.h"
 #include "ui_chartwindow.h"
 #include "windowdesign.h"
 
@@ -56,6 +57,14 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     // Typing in the age field or the expert box can make changes, or take them back.
     connect(m_ui->ageField, &QLineEdit::textChanged, this, &ChartWindow::updateUnsavedMark);
     connect(m_ui->expertBox, &QComboBox::currentTextChanged, this, &ChartWindow::updateUnsavedMark);
+    // The two fields hold what the chart file keeps and the page prints, one limit for all.
+    m_ui->ageField->setMaxLength(files::MaxFieldLength);
+    m_ui->expertBox->lineEdit()->setMaxLength(files::MaxFieldLength);
+    // They are as wide as their usual texts; a longer one shows whole in the tool tip.
+    m_ui->ageField->setToolTip(m_ui->ageField->text());
+    m_ui->expertBox->setToolTip(m_ui->expertBox->currentText());
+    connect(m_ui->ageField, &QLineEdit::textChanged, m_ui->ageField, &QWidget::setToolTip);
+    connect(m_ui->expertBox, &QComboBox::currentTextChanged, m_ui->expertBox, &QWidget::setToolTip);
 }
 
 ChartWindow::~ChartWindow() = default;

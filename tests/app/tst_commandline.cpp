@@ -312,7 +312,7 @@ private slots:
         QTest::newRow("a lone dash is a name") << QStringList{"-"} << run << "-" << "";
         QTest::newRow("a very long unknown option is shortened")
             << QStringList{"--" + QString(300, u'ж')} << refuse << ""
-            << "Неизвестный параметр «--" + QString(197, u'ж') + "…».";
+            << "Неизвестный параметр «--" + QString(97, u'ж') + "…" + QString(100, u'ж') + "».";
     }
 
     void parse()

@@ -492,26 +492,51 @@ private slots:
         QCOMPARE(files::sizeText(bytes), text);
     }
 
-    // What a message names stays readable however long it is, and never ends in half a
-    // character.
-    void quotedTexts_data()
+    // What a message names stays readable however long it is: its start and its end, with
+    // an ellipsis between, never half a character (a surrogate pair, a letter and its
+    // accent) at either cut. 200 units in all at most: 99 before the ellipsis, 100 after.
+    void shortenedTexts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("quoted");
-        const QString emoji = QString::fromUtf8("😀");
-        QTest::newRow("short") << u16(u"около 40") << u16(u"«около 40»");
-        QTest::newRow("the longest whole") << QString(200, u'ж') << u'«' + QString(200, u'ж') + u'»';
-        QTest::newRow("one more") << QString(201, u'ж') << u'«' + QString(199, u'ж') + u16(u"…»");
-        QTest::newRow("32000 characters") << QString(32000, u'ж') << u'«' + QString(199, u'ж') + u16(u"…»");
-        QTest::newRow("a pair across the cut")
-            << QString(198, u'ж') + emoji + QString(10, u'ж') << u'«' + QString(198, u'ж') + u16(u"…»");
+        QTest::addColumn<QString>("shortened");
+        const QString emoji = QString::fromUtf8("😀"); // two UTF-16 units
+        const QString accented = u16(u"е\u0301"); // "е" and a combining acute accent
+        const QString a99(99, u'а'), b100(100, u'б');
+        QTest::newRow("short") << u16(u"около 40") << u16(u"около 40");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("the longest whole") << QString(200, u'ж') << QString(200, u'ж');
+        QTest::newRow("one more") << a99 + u'ж' + QString(101, u'б') << a99 + u'…' + b100;
+        QTest::newRow("32767 characters") << a99 + QString(32568, u'ж') + b100 << a99 + u'…' + b100;
+        // 98 units, then a pair on units 99 and 100: the pair goes, not half of it.
+        QTest::newRow("a pair across the first cut")
+            << QString(98, u'а') + emoji + QString(150, u'б') << QString(98, u'а') + u'…' + b100;
+        QTest::newRow("a pair just before the first cut")
+            << QString(97, u'а') + emoji + QString(150, u'б') << QString(97, u'а') + emoji + u'…' + b100;
+        // The last 100 units would start in the middle of a pair: the whole pair is left out.
+        QTest::newRow("a pair across the second cut")
+            << QString(150, u'а') + emoji + QString(99, u'б') << a99 + u'…' + QString(99, u'б');
+        QTest::newRow("a pair just after the second cut")
+            << QString(150, u'а') + emoji + QString(98, u'б') << a99 + u'…' + emoji + QString(98, u'б');
+        QTest::newRow("an accent across the first cut")
+            << QString(98, u'а') + accented + QString(150, u'б') << QString(98, u'а') + u'…' + b100;
+        QTest::newRow("an accent across the second cut")
+            << QString(150, u'а') + accented + QString(99, u'б') << a99 + u'…' + QString(99, u'б');
     }
 
-    void quotedTexts()
+    void shortenedTexts()
     {
         QFETCH(QString, text);
-        QFETCH(QString, quoted);
-        QCOMPARE(files::quotedText(text), quoted);
+        QFETCH(QString, shortened);
+        QCOMPARE(files::shortenedText(text), shortened);
+        QVERIFY(shortened.size() <= 200);
+        // Every message quotes by this one rule, file names too.
+        QCOMPARE(files::quotedText(text), u'«' + shortened + u'»');
+        QCOMPARE(files::quotedFileName(text), u'«' + shortened + u'»');
+    }
+
+    void quotedFileNameIsNative()
+    {
+        QCOMPARE(files::quotedFileName(QStringLiteral("a/b.qrp")), u'«' + QDir::toNativeSeparators(QStringLiteral("a/b.qrp")) + u'»');
     }
 };
 

@@ -369,10 +369,6 @@ private slots:
                                       << false;
         QTest::newRow("longest title") << "QRLabel135" << longest(u"Бюро судебно-медицинской экспертизы") << false;
         QTest::newRow("estimate") << "QRLabAge" << u16(u"53,32") << true;
-        QTest::newRow("age typed by hand")
-            << "QRLabAge"
-            << u16(u"45 ± 5 лет: по степени стертости эмали и дентина зубов верхней и нижней челюсти, с учетом пломб.")
-            << false;
     }
 
     // A filled-in text that fits keeps its design line exactly; one that does not is
@@ -422,20 +418,87 @@ private slots:
     }
 
     // A text too long for any size the page allows is still printed whole, smallest, and
-    // the page names it as not fitting.
+    // the page names it as not fitting, with its field.
     void textTooLongForThePageIsNamed()
     {
         ChartPage fresh;
-        const QString age = QString(u16(u"сорок пять лет ")).repeated(60);
+        const QString expert = QString(u16(u"Константинопольская-Старомонастырская ")).repeated(300);
+        fresh.expertLabel()->setCaption(expert);
+        const printout::PreparedPage page = *fresh.prepare();
+        QCOMPARE(fresh.textsNotFitting(), (QList<printout::TextNotFitting>{{u16(u"ЭКСПЕРТ"), expert}}));
+        const printout::PageItem &item = page.items.at(fresh.findChildren<QObject *>().indexOf(fresh.expertLabel()));
+        QCOMPARE(item.font.pointSize, printout::SmallestPointSize);
+        QCOMPARE(QString(item.text).remove(u'\n').remove(u' '), QString(expert).remove(u' '));
+        fresh.expertLabel()->setCaption(QStringLiteral("Иванов И.И."));
+        fresh.prepare();
+        QCOMPARE(fresh.textsNotFitting(), QList<printout::TextNotFitting>());
+    }
+
+    // The age keeps to its own line, the legend's rule right below it: a long text is
+    // shrunk there, never below the form's smallest size (its 10-point captions), and what
+    // still does not fit is cut with an ellipsis; the page names it with its field.
+    void ageStaysOnItsLine_data()
+    {
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("estimate") << u16(u"53,32") << true;
+        QTest::newRow("typed, shrunk to fit") << u16(u"около 45 лет, по стертости эмали и пломбам") << true;
+        QTest::newRow("typed, too long for its line")
+            << u16(u"45 ± 5 лет: по степени стертости эмали и дентина зубов верхней и нижней челюсти, с учетом пломб.")
+            << false;
+        QTest::newRow("the longest the field holds")
+            << QString(u16(u"сорок пять лет ")).repeated(2185).left(32767) << false;
+        QTest::newRow("no blank to break at") << QString(300, u'ж') << false;
+    }
+
+    void ageStaysOnItsLine()
+    {
+        QFETCH(QString, age);
+        QFETCH(bool, whole);
+        ChartPage fresh;
         fresh.ageLabel()->setCaption(age);
         const printout::PreparedPage page = *fresh.prepare();
-        QCOMPARE(fresh.textsNotFitting(), QStringList{age});
-        const printout::PageItem &item = page.items.at(fresh.findChildren<QObject *>().indexOf(fresh.ageLabel()));
-        QCOMPARE(item.font.pointSize, printout::SmallestPointSize);
-        QCOMPARE(QString(item.text).remove(u'\n').remove(u' '), QString(age).remove(u' '));
-        fresh.ageLabel()->setCaption(QStringLiteral("45"));
-        fresh.prepare();
-        QCOMPARE(fresh.textsNotFitting(), QStringList());
+        const qsizetype index = fresh.findChildren<QObject *>().indexOf(fresh.ageLabel());
+        const printout::PageItem &item = page.items.at(index);
+
+        QVERIFY(!item.text.contains(u'\n'));
+        QVERIFY(item.font.pointSize >= 10);
+        QVERIFY(item.font.pointSize <= 16);
+        if (whole) {
+            QCOMPARE(item.text, age);
+            QVERIFY(fresh.textsNotFitting().isEmpty());
+        } else {
+            QCOMPARE(item.font.pointSize, 10.0);
+            QVERIFY2(item.text.endsWith(u'…'), qPrintable(item.text));
+            QVERIFY(item.text.size() > 10);
+            QVERIFY(age.startsWith(item.text.chopped(1)));
+            QCOMPARE(fresh.textsNotFitting(), (QList<printout::TextNotFitting>{{u16(u"ВОЗРАСТ"), age}}));
+        }
+        // On the age line, after "ВОЗРАСТ:", above the legend's rule (588 px), and within the
+        // right margin as the page draws it: the font unhinted on a 96-dpi page.
+        QCOMPARE(item.box.left(), 408 * MmPerPx);
+        QVERIFY(item.box.top() >= 560 * MmPerPx - 1e-9);
+        QVERIFY2(item.box.bottom() <= 588 * MmPerPx, qPrintable(QString::number(item.box.bottom() / MmPerPx)));
+        QImage page96(1, 1, QImage::Format_RGB32);
+        page96.setDotsPerMeterX(qRound(96 / 0.0254));
+        page96.setDotsPerMeterY(qRound(96 / 0.0254));
+        QFont drawn(item.font.family);
+        drawn.setPointSizeF(item.font.pointSize);
+        drawn.setHintingPreference(QFont::PreferNoHinting);
+        const double right = item.box.left() + QFontMetricsF(drawn, &page96).horizontalAdvance(item.text) * MmPerPx;
+        QVERIFY2(right <= 215.9 - 10, qPrintable(QString::number(right)));
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            const QRectF shared = page.items[i].box.intersected(item.box);
+            if (i != index && page.items[i].kind != printout::ItemKind::Rectangle)
+                QVERIFY2(shared.width() * shared.height() < 1e-6,
+                         qPrintable(fresh.findChildren<QObject *>().at(i)->objectName()));
+        }
+        // Its baseline is the design's: a smaller size stands on the same line.
+        QFont design(item.font.family);
+        design.setPointSizeF(16);
+        design.setHintingPreference(QFont::PreferNoHinting);
+        const double baseline = item.box.top() + QFontMetricsF(drawn, &page96).ascent() * MmPerPx;
+        QVERIFY(qAbs(baseline - (560 + QFontMetricsF(design, &page96).ascent()) * MmPerPx) < 1e-6);
     }
 
     void preparedPageIsASnapshot()

@@ -293,7 +293,7 @@ private slots:
         const QString number = QStringLiteral("12345/2026 ").repeated(18).trimmed();
         page.setCaseNumbers({}, number);
         const PreparedPage prepared = *page.prepare();
-        QCOMPARE(page.textsNotFitting(), QStringList{number});
+        QCOMPARE(page.textsNotFitting(), (QList<printout::TextNotFitting>{{QString(), number}}));
         const PageItem &item = prepared.items.last();
         QCOMPARE(item.font.pointSize, printout::SmallestPointSize);
         QCOMPARE(QString(item.text).remove(u'\n').remove(u' '), QString(number).remove(u' '));

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "chartpage.h"
+#include "filestore.h"
 #include "pagefile.h"
 #include "reportlabel.h"
 #include "reporttesting.h"
@@ -143,14 +144,85 @@ private slots:
         QVERIFY(sampleFile().startsWith(QByteArray("QRNPAGE\x1A\x01\x00", 10)));
     }
 
+    // Whatever the age field and the expert box hold prints, and the page saves and loads
+    // back whole: up to 32767 UTF-16 units, three bytes of UTF-8 each, as the page wraps
+    // them. Such a page is written in the third version (with a hatched box, which the
+    // second brought, as well).
+    void longestTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("expert");
+        QTest::newRow("Cyrillic, with blanks") << QString(u16(u"сорок пять ")).repeated(2979).left(32767)
+                                               << QString(32767, u'э');
+        QTest::newRow("CJK, three bytes each") << QString(32767, QChar(0x9f8d)) << QString(32767, QChar(0x9f8d));
+        QTest::newRow("beyond the BMP") << QString::fromUcs4(U"\U0001F9B7").repeated(16383)
+                                        << QString::fromUcs4(U"\U0001F9B7").repeated(16383);
+    }
+
+    void longestTextsRoundTrip()
+    {
+        QFETCH(QString, age);
+        QFETCH(QString, expert);
+        ChartPage report;
+        report.ageLabel()->setCaption(age);
+        report.expertLabel()->setCaption(expert);
+        report.setUnknownTeeth({3});
+        const QList<printout::PreparedPage> pages{*report.prepare()};
+        const std::optional<QByteArray> bytes = printout::savePageFile(pages);
+        QVERIFY(bytes);
+        QCOMPARE(qFromLittleEndian<quint16>(bytes->constData() + 8), quint16(3));
+        const printout::PageFileResult loaded = printout::loadPageFile(*bytes);
+        QCOMPARE(loaded.error, PageFileError::None);
+        QCOMPARE(loaded.pages, pages);
+
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("длинный.qrp"));
+        QCOMPARE(printout::writePageFile(fileName, pages), QString());
+        QString ioError;
+        const printout::PageFileResult read = printout::readPageFile(fileName, &ioError);
+        QCOMPARE(ioError, QString());
+        QCOMPARE(read.error, PageFileError::None);
+        QCOMPARE(read.pages, pages);
+    }
+
+    // A file is in the lowest version that holds its pages: one that claims a later
+    // version would not save back as it was read, and no program writes it.
+    void laterVersionThanNeededRefused()
+    {
+        QCOMPARE(printout::loadPageFile(patched<quint16>(sampleFile(), 8, 2)).error, PageFileError::BadValue);
+        printout::PreparedPage page = samplePage();
+        page.items[0].text = QString(4097, u'x');
+        const QByteArray third = *printout::savePageFile({page});
+        QCOMPARE(qFromLittleEndian<quint16>(third.constData() + 8), quint16(3));
+        // The text's length, four bytes from 79, then the text.
+        QCOMPARE(qFromLittleEndian<quint32>(third.constData() + 79), quint32(4097));
+        QCOMPARE(printout::loadPageFile(third).pages, QList<printout::PreparedPage>{page});
+        QCOMPARE(printout::loadPageFile(patched<quint32>(third, 79, 4 * 32767 + 1)).error, PageFileError::BadValue);
+        // The same page with a shorter text, written in the third version by hand.
+        page.items[0].text = QString(4096, u'x');
+        QByteArray padded = third;
+        padded.remove(83, 1);
+        QCOMPARE(printout::loadPageFile(patched<quint32>(padded, 79, 4096)).error, PageFileError::BadValue);
+    }
+
+    // A page the format cannot hold is refused with a message that names the file.
+    void refusedPageNamesTheFile()
+    {
+        QTemporaryDir folder;
+        const QString fileName = folder.filePath(QStringLiteral("пустая.qrp"));
+        const QString reason = printout::writePageFile(fileName, {});
+        QVERIFY2(reason.contains(files::quotedFileName(fileName)), qPrintable(reason));
+        QVERIFY(!QFile::exists(fileName));
+    }
+
     void whatCannotBeSaved_data()
     {
         QTest::addColumn<QList<printout::PreparedPage>>("pages");
         QTest::newRow("no page") << QList<printout::PreparedPage>{};
         QTest::newRow("65 pages") << QList<printout::PreparedPage>(65, samplePage());
         printout::PreparedPage longText = samplePage();
-        longText.items[0].text = QString(4097, u'x');
-        QTest::newRow("text of 4097 bytes") << QList<printout::PreparedPage>{longText};
+        longText.items[0].text = QString(4 * 32767 + 1, u'x');
+        QTest::newRow("text of 131069 bytes") << QList<printout::PreparedPage>{longText};
         printout::PreparedPage noFamily = samplePage();
         noFamily.items[0].font.family.clear();
         QTest::newRow("no font family") << QList<printout::PreparedPage>{noFamily};
@@ -187,7 +259,7 @@ private slots:
         QByteArray badSum = good;
         badSum[badSum.size() - 1] = char(badSum[badSum.size() - 1] ^ 1);
         QTest::newRow("checksum wrong") << badSum << PageFileError::ChecksumMismatch;
-        QTest::newRow("version 3") << patched<quint16>(good, 8, 3) << PageFileError::UnsupportedVersion;
+        QTest::newRow("version 4") << patched<quint16>(good, 8, 4) << PageFileError::UnsupportedVersion;
         QTest::newRow("version 0") << patched<quint16>(good, 8, 0) << PageFileError::UnsupportedVersion;
         QTest::newRow("oversized") << QByteArray("QRNPAGE\x1A", 8) + QByteArray(printout::PageFileMaxSize, '\0')
                                    << PageFileError::TooLarge;

@@ -85,7 +85,7 @@ private slots:
         QVERIFY(testsupport::openChartWindow(page, window));
         QComboBox *box = window->expertBox();
         QCOMPARE(box->count(), 3);
-        QCOMPARE(box->size(), QSize(113, 24));
+        QCOMPARE(box->size(), QSize(128, 24));
         box->showPopup();
         QAbstractItemView *view = box->view();
         QTRY_VERIFY(view->isVisible());
@@ -98,7 +98,7 @@ private slots:
             QVERIFY(view->viewport()->rect().contains(view->visualRect(index)));
         }
         box->hidePopup();
-        QCOMPARE(box->size(), QSize(113, 24));
+        QCOMPARE(box->size(), QSize(128, 24));
     }
 
     void startsBlankWithFocusOnFirstTooth()

@@ -202,8 +202,8 @@ private slots:
             {"upperLeftFrame", 400, 144, 370, 161},  {"lowerLeftFrame", 400, 312, 370, 161},
             {"upperRightCaption", 40, 152, -1, -1},  {"lowerRightCaption", 40, 320, -1, -1},
             {"upperLeftCaption", 432, 152, -1, -1},  {"lowerLeftCaption", 432, 320, -1, -1},
-            {"expertCaption", 21, 484, -1, -1},      {"expertBox", 128, 484, 113, 24},
-            {"ageCaption", 272, 480, -1, -1},        {"ageField", 416, 482, 121, 24},
+            {"expertCaption", 21, 484, -1, -1},      {"expertBox", 128, 484, 128, 24},
+            {"ageCaption", 272, 480, -1, -1},        {"ageField", 416, 482, 200, 24},
         };
         for (const auto &row : rows)
             QTest::newRow(row.name) << QString::fromLatin1(row.name) << QRect(row.x, row.y, row.w, row.h);

@@ -308,14 +308,14 @@ private slots:
         QTest::newRow("a bureau's title and a double name")
             << u16(u"ГБУЗ «Бюро судебно-медицинской экспертизы Департамента здравоохранения города Москвы»")
             << u16(u"Константинопольская-Старомонастырская А.В.")
-            << u16(u"45 ± 5 лет: по степени стертости эмали и дентина зубов верхней и нижней челюсти, с учетом пломб.");
+            << u16(u"около 45 лет, по стертости эмали и пломбам");
         QTest::newRow("the longest the settings allow")
             << longest(u"Бюро судебно-медицинской экспертизы") << longest(u"Сидоров, С.С. \"старший\"")
             << u16(u"53,32");
     }
 
-    // The title, the expert and an age typed by hand, each longer than its line: the PDF
-    // holds every character of each, in order, inside the margins.
+    // The title, the expert and an age typed by hand, each longer than its line (the age
+    // shrunk on it): the PDF holds every character of each, in order, inside the margins.
     void longTextsPrintWhole()
     {
         QFETCH(QString, title);
@@ -401,7 +401,7 @@ private slots:
         print();
         SaveDialogHook::set({});
         OpenDialogHook::set({});
-        QVERIFY2(shownInPreview.contains(u'«' + age.left(150)), qPrintable(shownInPreview));
+        QVERIFY2(shownInPreview.contains(u16(u"ВОЗРАСТ «") + age.left(99) + u'…'), qPrintable(shownInPreview));
         QVERIFY(!savedAfterGoingBack);
         QCOMPARE(messages, shownAs(shownInPreview) + shownAs(shownInPreview));
         QVERIFY(QFile::exists(pdfName));
