@@ -374,8 +374,8 @@ bool ChartWindow::saveOpenChartFile()
         if (!QFileInfo::exists(m_chartFileName))
             return writeChartFile(m_chartFileName, QFileInfo(m_chartFileName).isSymLink());
         // Unread, it could be someone's newer chart: nothing is written over it.
-        showErrorBox(QStringLiteral("Карта не сохранена в файл %1: %2, а без этого не узнать, не изменил ли его "
-                                    "кто-то другой; прежний файл не изменён.")
+        showErrorBox(QStringLiteral("Карта не сохранена в файл %1: его не удалось прочитать, чтобы проверить, не "
+                                    "сохранил ли его кто-то другой (%2). Ничего не записано.")
                          .arg(files::quotedFileName(m_chartFileName), onDisk.reason));
         return false;
     }

@@ -716,9 +716,10 @@ private slots:
         press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(questions, QStringList());
         QCOMPARE(messages.size(), 1);
-        QVERIFY2(messages[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Карта не сохранена в файл «%1»: это папка, а не файл")
+        QVERIFY2(messages[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Карта не сохранена в файл «%1»: его не удалось прочитать")
                                             .arg(QDir::toNativeSeparators(file))),
                  qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(u16(u"(это папка, а не файл)")), qPrintable(messages[0]));
         QVERIFY(QFileInfo(file).isDir());
         QVERIFY(window->isWindowModified());
     }
