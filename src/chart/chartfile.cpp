@@ -415,8 +415,12 @@ ChartFileResult readChartFile(const QString &fileName)
 {
     const files::ReadResult read = files::readBoundedFile(fileName, ChartFileMaxSize);
     switch (read.error) {
-    case files::ReadResult::Error::None:
-        return parseChartFile(read.bytes);
+    case files::ReadResult::Error::None: {
+        ChartFileResult result = parseChartFile(read.bytes);
+        if (result.ok())
+            result.stamp = files::stampOf(read);
+        return result;
+    }
     case files::ReadResult::Error::TooLarge:
         return refused(ChartFileError::TooLarge, read.reason);
     case files::ReadResult::Error::CannotRead:
@@ -428,16 +432,26 @@ ChartFileResult readChartFile(const QString &fileName)
 
 QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt)
 {
+    return writeChartFile(fileName, record, savedAt, false).message;
+}
+
+ChartWriteResult writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt,
+                                bool onlyNew)
+{
     const QByteArray bytes = chartFileBytes(record, savedAt);
+    ChartWriteResult result;
     // Never a file that this program would refuse to open again.
     QString reason = checkChartRecord(record);
     if (reason.isEmpty())
         reason = bytes.size() > ChartFileMaxSize
             ? QStringLiteral("карта заняла бы больше %1, а больше программа не читает").arg(files::sizeText(ChartFileMaxSize))
-            : files::writeWholeFile(fileName, bytes);
+            : onlyNew ? files::writeNewFile(fileName, bytes, &result.nameTaken)
+                      : files::writeWholeFile(fileName, bytes);
     if (reason.isEmpty())
-        return {};
-    return QStringLiteral("Карта не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);
+        result.written = files::stampOf(bytes);
+    else
+        result.message = QStringLiteral("Карта не сохранена в файл %1: %2").arg(files::quotedFileName(fileName), reason);
+    return result;
 }
 
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result)

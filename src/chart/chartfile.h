@@ -16,6 +16,7 @@
 
 #include "casedetails.h"
 #include "chartmodel.h"
+#include "filestore.h"
 #include "programnames.h"
 #include "textlimit.h"
 
@@ -79,6 +80,7 @@ struct ChartFileResult {
     QString reason;       // what is wrong, in the user's words; empty when read
     ChartRecord record;   // empty unless read
     QDateTime savedAt;    // UTC
+    files::FileStamp stamp; // what the file held, as read by readChartFile()
 
     bool ok() const { return error == ChartFileError::None; }
 };
@@ -103,6 +105,20 @@ ChartFileResult readChartFile(const QString &fileName);
 // old one, so that a failure leaves the old file as it was. Returns the message of what
 // failed, or nothing.
 QString writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt);
+
+struct ChartWriteResult {
+    QString message;        // what failed, or nothing
+    bool nameTaken = false; // written only as a new file, and something has the name
+    files::FileStamp written; // what the file holds now, when it was written
+
+    bool ok() const { return message.isEmpty(); }
+};
+
+// The same, either replacing what has the name (as above) or only as a new file: the name
+// is taken only where nothing has it at that moment, so that a file that someone made
+// after the person was told there was none is not replaced unasked.
+ChartWriteResult writeChartFile(const QString &fileName, const ChartRecord &record, const QDateTime &savedAt,
+                                bool onlyNew);
 
 // The message for a file that was not read: the file's name and the reason.
 QString chartFileOpenMessage(const QString &fileName, const ChartFileResult &result);

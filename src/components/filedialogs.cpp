@@ -49,8 +49,11 @@ SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int 
 
 bool confirmReplacing(QWidget *parent, const QString &fileName)
 {
-    if (!QFileInfo::exists(fileName))
-        return true;
+    return !QFileInfo::exists(fileName) || askToReplace(parent, fileName);
+}
+
+bool askToReplace(QWidget *parent, const QString &fileName)
+{
     return askQuestion(parent, QStringLiteral("Файл %1 уже существует. Заменить его?")
                                    .arg(files::quotedFileName(QFileInfo(fileName).absoluteFilePath())));
 }
@@ -59,9 +62,19 @@ SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<F
                           const QString &start)
 {
     const SaveName typed = showSaveDialog(parent, caption, types, start);
-    const SaveName name = finalSaveName(typed.fileName, types, typed.type);
-    if (name.fileName.isEmpty() || !confirmReplacing(parent, name.fileName))
+    SaveName name = finalSaveName(typed.fileName, types, typed.type);
+    if (name.fileName.isEmpty())
         return {};
+    if (QFileInfo::exists(name.fileName)) {
+        if (!askToReplace(parent, name.fileName))
+            return {};
+        name.replacing = true;
+    } else if (QFileInfo(name.fileName).isSymLink()) {
+        // A link that names nothing is not asked about, as there is no file; it is
+        // written through, the file made where it leads (which only the write that
+        // replaces follows), the link left as it is.
+        name.replacing = true;
+    }
     return name;
 }
 

@@ -30,6 +30,11 @@ QString fileDialogFilter(const QList<FileType> &types);
 struct SaveName {
     QString fileName; // empty: nothing chosen
     int type = -1;    // index in the types
+    // The person agreed to replace the file of that name. Otherwise there was none when
+    // they were asked, and one made since is not to be replaced unasked: the file is
+    // written only as a new one (files::writeNewFile), and the question asked when the
+    // name turns out taken.
+    bool replacing = false;
 
     friend bool operator==(const SaveName &, const SaveName &) = default;
 };
@@ -42,9 +47,13 @@ SaveName finalSaveName(const QString &chosen, const QList<FileType> &types, int 
 
 // Asks whether an existing file may be replaced; true when there is none to replace.
 bool confirmReplacing(QWidget *parent, const QString &fileName);
+// The same question, asked whatever is there: for a name that was free when the person
+// chose it and was found taken by the write.
+bool askToReplace(QWidget *parent, const QString &fileName);
 
-// The save dialog, then the final name, then the question: the name to write to and its
-// type, or an empty name when the person cancels or answers "Нет". The dialog starts at
+// The save dialog, then the final name, then the question: the name to write to, its
+// type and whether it may replace a file, or an empty name when the person cancels or
+// answers "Нет". The dialog starts at
 // `start` (a folder, or a file whose name it offers); empty: where the system starts it.
 SaveName chooseFileToSave(QWidget *parent, const QString &caption, const QList<FileType> &types,
                           const QString &start = {});

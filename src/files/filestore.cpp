@@ -1,5 +1,6 @@
 #include "filestore.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -429,6 +430,7 @@ ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
     };
     ReadResult::Error refused = ReadResult::Error::None;
     bool folder = false;
+    QDateTime modified;
 #ifdef Q_OS_WIN
     // A folder is opened only with backup semantics, so that it can be told from a refusal.
     const HANDLE handle = CreateFileW(native(QDir::toNativeSeparators(fileName)), GENERIC_READ,
@@ -449,6 +451,12 @@ ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
         refused = ReadResult::Error::TooLarge;
     } else {
         bytes.resize(qsizetype(fileSize) + 1);
+    }
+    if (failure == ERROR_SUCCESS && refused != ReadResult::Error::NotAFile) {
+        // In 100 ns since 1601.
+        constexpr qint64 From1601To1970 = 11644473600000;
+        const quint64 ticks = quint64(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
+        modified = QDateTime::fromMSecsSinceEpoch(qint64(ticks / 10000) - From1601To1970, Qt::UTC);
     }
     while (failure == ERROR_SUCCESS && refused == ReadResult::Error::None && size <= maxSize) {
         DWORD got = 0;
@@ -482,6 +490,9 @@ ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
     } else {
         bytes.resize(qsizetype(info.st_size) + 1);
     }
+    if (failure == 0 && refused != ReadResult::Error::NotAFile)
+        modified = QDateTime::fromMSecsSinceEpoch(qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000,
+                                                  Qt::UTC);
     while (failure == 0 && refused == ReadResult::Error::None && size <= maxSize) {
         const ssize_t got = ::read(fd, bytes.data() + size, size_t(room()));
         if (got < 0) {
@@ -499,12 +510,26 @@ ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize)
         return notAFile(folder);
     if (failure != 0)
         return refusedRead(ReadResult::Error::CannotRead, QStringLiteral("его не удалось прочитать (%1)").arg(reasonOf(failure)));
-    if (refused == ReadResult::Error::TooLarge || size > maxSize)
-        return tooLarge(maxSize);
+    if (refused == ReadResult::Error::TooLarge || size > maxSize) {
+        ReadResult result = tooLarge(maxSize);
+        result.modified = modified;
+        return result;
+    }
     bytes.truncate(size);
     ReadResult result;
     result.bytes = std::move(bytes);
+    result.modified = modified;
     return result;
+}
+
+FileStamp stampOf(QByteArrayView content, const QDateTime &modified)
+{
+    return {content.size(), QCryptographicHash::hash(content, QCryptographicHash::Sha256), modified};
+}
+
+FileStamp stampOf(const ReadResult &read)
+{
+    return stampOf(read.bytes, read.modified);
 }
 
 QString systemErrorText(unsigned long code)

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 
 #include "testhook.h"
@@ -33,6 +34,9 @@ struct ReadResult {
     Error error = Error::None;
     QString reason; // why it was not read, in the user's words; empty when read
     QByteArray bytes;
+    // When the file was last written, as its file system tells it (UTC); also given with
+    // a file refused as too large. Invalid when it was not looked at.
+    QDateTime modified;
 
     bool ok() const { return error == Error::None; }
 };
@@ -43,6 +47,24 @@ struct ReadResult {
 // refused as well and nothing can hang; a larger file is known by reading one byte past
 // the limit, so it is never read whole.
 ReadResult readBoundedFile(const QString &fileName, qsizetype maxSize);
+
+// What a file held when the program read or wrote it, to tell later whether someone else
+// (a second copy of the program, another PC at a shared folder) has written it since.
+// Told by the content: the files are small, and the time a shared folder gives is no
+// proof (FAT keeps it to two seconds, a network client may show one it has cached), so
+// that two saves of the same size within it would pass for none. The time is kept to
+// be shown, not compared.
+struct FileStamp {
+    qint64 size = -1;   // -1: nothing seen
+    QByteArray hash;    // SHA-256 of the content
+    QDateTime modified; // as ReadResult tells it; invalid for what the program wrote
+
+    bool seen() const { return size >= 0; }
+    bool sameContent(const FileStamp &other) const { return size == other.size && hash == other.hash; }
+};
+
+FileStamp stampOf(QByteArrayView content, const QDateTime &modified = {});
+FileStamp stampOf(const ReadResult &read);
 
 // The system's own words for an error code it gave (errno; on Windows a Win32 code, in
 // Windows' language), for a failure the messages have no words of their own for.

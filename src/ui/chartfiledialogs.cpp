@@ -1,8 +1,10 @@
 #include "chartfiledialogs.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include "chartfile.h"
+#include "filestore.h"
 
 namespace {
 FileType chartFileType()
@@ -36,9 +38,25 @@ QString chooseChartToOpen(QWidget *parent, const QString &openChart)
                             chartDialogStart(openChart));
 }
 
-QString chooseChartToSave(QWidget *parent, const QString &openChart)
+SaveName chooseChartToSave(QWidget *parent, const QString &openChart)
 {
     return chooseFileToSave(parent, QStringLiteral("Сохранить карту"), {chartFileType()},
-                            chartDialogStart(openChart))
-        .fileName;
+                            chartDialogStart(openChart));
+}
+
+bool askToReplaceChangedChart(QWidget *parent, const QString &fileName, const QDateTime &changedAt)
+{
+    // The time as the person's regional settings write it; a file system that gave none
+    // (it cannot, for a file just read) leaves it out.
+    const QString when = changedAt.isValid()
+        ? QLocale().toString(changedAt.toLocalTime(), QLocale::ShortFormat) + u' '
+        : QString();
+    return askQuestion(parent, QStringLiteral("Файл %1 изменён %2после того, как карта была открыта или "
+                                              "сохранена здесь: его сохранила другая программа или другой "
+                                              "компьютер. Заменить его картой с экрана? То, что в нём сохранено, "
+                                              "пропадёт.\n\n"
+                                              "«Нет» оставит файл как есть и ничего не сохранит; карту с экрана "
+                                              "можно сохранить под другим именем («Сохранить карту как…», "
+                                              "Ctrl+Shift+S).")
+                                   .arg(files::quotedFileName(fileName), when));
 }

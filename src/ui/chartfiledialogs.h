@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "filedialogs.h"
@@ -20,4 +21,8 @@ bool askToDropUnsavedEntries(QWidget *parent, ChartReplacement replacement);
 // extension, and replacing a file only once they said so); empty when they cancel.
 // With a chart file open, the dialogs start in its folder.
 QString chooseChartToOpen(QWidget *parent, const QString &openChart);
-QString chooseChartToSave(QWidget *parent, const QString &openChart);
+SaveName chooseChartToSave(QWidget *parent, const QString &openChart);
+
+// Asks whether the chart file, which someone else saved at changedAt (UTC) after it was
+// opened or saved here, may be replaced with the chart on the screen; true for "Да".
+bool askToReplaceChangedChart(QWidget *parent, const QString &fileName, const QDateTime &changedAt);

@@ -346,6 +346,7 @@ bool ChartWindow::openChartFile(const QString &fileName)
         return false;
     }
     showChart(result.record);
+    m_chartFileStamp = result.stamp;
     keepShownChart(fileName);
     return true;
 }
@@ -357,34 +358,65 @@ void ChartWindow::saveChart()
     else if (m_chartFileName.isEmpty())
         saveChartAs();
     else
-        writeChartFile(m_chartFileName);
+        saveOpenChartFile();
 }
 
 void ChartWindow::saveChartAs()
 {
-    const QString fileName = chooseChartToSave(this, m_chartFileName);
-    if (fileName.isEmpty())
+    const SaveName name = chooseChartToSave(this, m_chartFileName);
+    if (name.fileName.isEmpty())
         return;
-    if (!m_registerChart) {
-        writeChartFile(fileName);
-        return;
-    }
     // A copy of a register chart: the window goes on with the register's chart, whose
     // changes the register still has to be given, e.g. while its server is away.
-    const QString error = chart::writeChartFile(fileName, currentChart(), QDateTime::currentDateTimeUtc());
-    if (!error.isEmpty())
-        showErrorBox(error);
+    writeChartFile(name.fileName, name.replacing, !m_registerChart);
 }
 
-bool ChartWindow::writeChartFile(const QString &fileName)
+bool ChartWindow::saveOpenChartFile()
 {
-    const QString error = chart::writeChartFile(fileName, currentChart(), QDateTime::currentDateTimeUtc());
-    if (!error.isEmpty()) {
-        showErrorBox(error);
+    // Read as opening reads it, so that what is compared is what opening it would show.
+    const files::ReadResult onDisk = files::readBoundedFile(m_chartFileName, chart::ChartFileMaxSize);
+    if (!onDisk.ok() && onDisk.error != files::ReadResult::Error::TooLarge) {
+        // Deleted or moved away since: made again, as a document program does, for the
+        // chart on the screen is then the only copy; but only where nothing has the name
+        // by the time it is written. (A link whose file is gone is written through, as
+        // "Сохранить как…" writes it.)
+        if (!QFileInfo::exists(m_chartFileName))
+            return writeChartFile(m_chartFileName, QFileInfo(m_chartFileName).isSymLink());
+        // Unread, it could be someone's newer chart: nothing is written over it.
+        showErrorBox(QStringLiteral("Карта не сохранена в файл %1: его не удалось прочитать, чтобы проверить, не "
+                                    "сохранил ли его кто-то другой (%2). Ничего не записано.")
+                         .arg(files::quotedFileName(m_chartFileName), onDisk.reason));
         return false;
     }
-    keepShownChart(fileName);
-    return true;
+    // A file over the limit was written by no copy of this program.
+    if ((!onDisk.ok() || !files::stampOf(onDisk).sameContent(m_chartFileStamp))
+        && !askToReplaceChangedChart(this, m_chartFileName, onDisk.modified))
+        return false;
+    return writeChartFile(m_chartFileName, true);
+}
+
+bool ChartWindow::writeChartFile(const QString &fileName, bool replacing, bool keep)
+{
+    for (;;) {
+        const chart::ChartWriteResult result =
+            chart::writeChartFile(fileName, currentChart(), QDateTime::currentDateTimeUtc(), !replacing);
+        if (result.nameTaken) {
+            // Someone made the file after the person was told the name was free.
+            if (!askToReplace(this, fileName))
+                return false;
+            replacing = true;
+            continue;
+        }
+        if (!result.ok()) {
+            showErrorBox(result.message);
+            return false;
+        }
+        if (keep) {
+            m_chartFileStamp = result.written;
+            keepShownChart(fileName);
+        }
+        return true;
+    }
 }
 
 void ChartWindow::keepShownChart(const QString &fileName, const std::optional<RegisterChart> &registerChart)
@@ -393,6 +425,8 @@ void ChartWindow::keepShownChart(const QString &fileName, const std::optional<Re
     m_keptChart = currentChart();
     // The full path: a later dialog starts in its folder wherever the program was started.
     m_chartFileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    if (fileName.isEmpty())
+        m_chartFileStamp = {};
     m_registerChart = registerChart;
     // A version opened for viewing takes no marks and no typing.
     const bool viewing = viewingOnly();
@@ -687,7 +721,7 @@ void ChartWindow::closeEvent(QCloseEvent *event)
                              .arg(files::quotedFileName(QFileInfo(m_chartFileName).fileName()));
         switch (askToSaveChanges(this, question)) {
         case SaveAnswer::Save:
-            if (inRegister ? saveRegisterVersion() : writeChartFile(m_chartFileName))
+            if (inRegister ? saveRegisterVersion() : saveOpenChartFile())
                 break;
             [[fallthrough]]; // not saved: the window stays, with the message shown
         case SaveAnswer::Cancel:

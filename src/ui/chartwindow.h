@@ -133,7 +133,14 @@ private:
     void selectTooth(int tooth);
     void updateAgeEstimate();
     QString cellText(int tooth, int row) const;
-    bool writeChartFile(const QString &fileName);
+    // Writes the chart shown to the file and keeps it as the open chart; `replacing`: in
+    // the place of the file there, otherwise only as a new file, asking first when the
+    // name turns out taken. A copy of a register chart (keep false) leaves the window's
+    // chart as it is. False, after the message or "Нет", when nothing was written.
+    bool writeChartFile(const QString &fileName, bool replacing, bool keep = true);
+    // Ctrl+S over the open chart file: asks first when someone else has changed the file
+    // since it was opened or saved here.
+    bool saveOpenChartFile();
     // The chart now shown is the one kept in this file (none: a chart of no file), or in
     // the register.
     void keepShownChart(const QString &fileName, const std::optional<RegisterChart> &registerChart = std::nullopt);
@@ -164,6 +171,8 @@ private:
     chart::ChartRecord m_startChart; // as the window starts: empty, "0", the first expert
     chart::ChartRecord m_keptChart;
     QString m_chartFileName;
+    // What the open chart file held when it was opened or saved here.
+    files::FileStamp m_chartFileStamp;
     QString m_designCaption;
     std::unique_ptr<RegisterSession> m_register;
     RegisterWindow *m_registerWindow = nullptr;

@@ -73,9 +73,18 @@ private slots:
         typed = dir.filePath(u16(u"акт"));
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), SaveName());
         answer = true;
-        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{taken, 0}));
+        // Only a "Да" lets the write replace a file; a name that was free is written as a new file.
+        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{taken, 0, true}));
         const QString asked = u16(u"ЗУБНАЯ ФОРМУЛА|Файл «%1» уже существует. Заменить его?").arg(QDir::toNativeSeparators(taken));
         QCOMPARE(questions, (QStringList{asked, asked}));
+#ifndef Q_OS_WIN
+        // A link that names nothing is no file to ask about: it is written through.
+        const QString link = dir.filePath(QStringLiteral("link.pdf"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere.pdf")), link));
+        typed = link;
+        QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{link, 0, true}));
+        QCOMPARE(questions.size(), 2);
+#endif
         MessageBoxHook::set({});
         SaveDialogHook::set({});
     }

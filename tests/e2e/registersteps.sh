@@ -100,13 +100,14 @@ main_window_except() {
 # Starts the program (a first or a further copy: another expert's PC at the same
 # register) and waits until its main window takes the keys, the focus on the first
 # tooth; sets its window in the variable named $1 and its process in the one named $2.
+# Further arguments are the program's (a chart file whose age is 0).
 start_copy() {
     local log=$E2E_TMP/$1.log saved=${WINDOW:-} others w
     others=$(for w in $(xdotool search --name . 2>/dev/null); do viewable "$w" && echo "$w"; done | tr '\n' ' ') || true
     if on_wine; then
-        wine "$QUARNELIS" >"$log" 2>&1 &
+        wine "$QUARNELIS" "${@:3}" >"$log" 2>&1 &
     else
-        "$QUARNELIS" >"$log" 2>&1 &
+        "$QUARNELIS" "${@:3}" >"$log" 2>&1 &
     fi
     printf -v "$2" %s "$!"
     # shellcheck disable=SC2086

@@ -594,6 +594,208 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({u16(u"дело*")}, QDir::Files), QStringList{QFileInfo(file).fileName()});
     }
 
+    // What is in a file now, byte for byte.
+    static QByteArray bytesOf(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+    }
+    static bool setModified(const QString &fileName, const QDateTime &moment)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(moment, QFileDevice::FileModificationTime);
+    }
+
+    // Ctrl+S over the open chart file, after something else happened to the file since it
+    // was opened: someone else saved it (another copy of the program, another PC at the
+    // shared folder), which is asked about, naming the file and when it was changed, "Нет"
+    // keeping their file byte for byte and the chart on the screen unsaved; or nothing
+    // that changed what it holds, which is not asked about.
+    void savedMeanwhile_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("written"); // the file holds the window's chart afterwards
+        QTest::newRow("nothing") << "nothing" << false << false << true;
+        QTest::newRow("only its time changed") << "touched" << false << false << true;
+        QTest::newRow("saved by another, Нет") << "other" << false << true << false;
+        QTest::newRow("saved by another, Да") << "other" << true << true << true;
+        // Only the content tells: a shared folder's time can be that coarse.
+        QTest::newRow("same size and time, Нет") << "same size and time" << false << true << false;
+        QTest::newRow("over the limit, Нет") << "too large" << false << true << false;
+        // Made again, as a document program does: nobody's file is lost by that.
+        QTest::newRow("deleted") << "deleted" << false << false << true;
+    }
+
+    void savedMeanwhile()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, written);
+        const QString file = dir.filePath(u16(u"дело 7.zfchart"));
+        const QDateTime openedAt(QDate(2026, 12, 18), QTime(10, 15));
+        QCOMPARE(writeChartFile(file, fullChart(), openedAt.toUTC()), QString());
+        QVERIFY(setModified(file, openedAt));
+        openFrom(file);
+        mark(2, u"Ф");
+
+        // The other's chart: one status another of the same length, saved at the same
+        // second, so that the file keeps its size.
+        ChartRecord others = fullChart();
+        QCOMPARE(others.cells[cellIndex(31, StatusRow)], u16(u"A"));
+        others.cells[cellIndex(31, StatusRow)] = u16(u"B");
+        QByteArray theirs = chartFileBytes(others, openedAt.toUTC());
+        QCOMPARE(theirs.size(), bytesOf(file).size());
+        const QDateTime changedAt(QDate(2026, 12, 18), QTime(14, 7));
+        if (meanwhile == QLatin1String("touched")) {
+            QVERIFY(setModified(file, changedAt));
+        } else if (meanwhile == QLatin1String("other")) {
+            theirs = chartFileBytes(others, changedAt.toUTC());
+            writeFile(file, theirs);
+            QVERIFY(setModified(file, changedAt));
+        } else if (meanwhile == QLatin1String("same size and time")) {
+            writeFile(file, theirs);
+            QVERIFY(setModified(file, openedAt));
+        } else if (meanwhile == QLatin1String("too large")) {
+            theirs = QByteArray(ChartFileMaxSize + 1, ' ');
+            writeFile(file, theirs);
+            QVERIFY(setModified(file, changedAt));
+        } else if (meanwhile == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(file));
+        }
+
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        this->answer = answer;
+        dialogs.clear();
+        press(Qt::Key_S, Qt::ControlModifier);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(dialogs, QList<bool>{});
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked) {
+            const QString when = meanwhile == QLatin1String("same size and time") ? u16(u"18.12.2026 10:15")
+                                                                                 : u16(u"18.12.2026 14:07");
+            QVERIFY2(questions[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Файл «%1» изменён %2 после того, как карта была "
+                                                 u"открыта или сохранена здесь")
+                                                 .arg(QDir::toNativeSeparators(file), when)),
+                     qPrintable(questions[0]));
+        }
+        if (written) {
+            QVERIFY(readChartFile(file).record == window->currentChart());
+            QVERIFY(!window->isWindowModified());
+            // What was just written is no one else's: the next save asks nothing.
+            mark(3, u"К");
+            press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(questions.size(), asked ? 1 : 0);
+            QVERIFY(readChartFile(file).record == window->currentChart());
+        } else {
+            QCOMPARE(bytesOf(file), theirs);
+            QVERIFY(window->hasUnsavedEntries());
+            QVERIFY(window->isWindowModified());
+            QCOMPARE(window->chartFileName(), file);
+            // Asked again at the next save, as nothing was decided.
+            press(Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(questions.size(), 2);
+            QCOMPARE(bytesOf(file), theirs);
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A file that cannot be read could be anyone's newer chart: nothing is written over
+    // it, and the message says why.
+    void unreadableChartFileKept()
+    {
+        const QString file = path("gone.zfchart");
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+        openFrom(file);
+        mark(2, u"Ф");
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("gone.zfchart")));
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(questions, QStringList());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u16(u"ЗУБНАЯ ФОРМУЛА|Карта не сохранена в файл «%1»: его не удалось прочитать")
+                                            .arg(QDir::toNativeSeparators(file))),
+                 qPrintable(messages[0]));
+        QVERIFY2(messages[0].contains(u16(u"(это папка, а не файл)")), qPrintable(messages[0]));
+        QVERIFY(QFileInfo(file).isDir());
+        QVERIFY(window->isWindowModified());
+    }
+
+    // Closing with the change saved, over a file someone else saved meanwhile: "Нет"
+    // saves nothing, and the window stays with the change.
+    void closingOverAnotherSave()
+    {
+        const QString file = path("closing-other.zfchart");
+        QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+        openFrom(file);
+        mark(2, u"Ф");
+        const QByteArray theirs = chartFileBytes(ChartRecord(), QDateTime::currentDateTimeUtc());
+        writeFile(file, theirs);
+        const SaveQuestionHook::Scoped save([](const QString &, const QString &) { return SaveAnswer::Save; });
+        answer = false;
+        QSignalSpy closed(window.get(), &ChartWindow::closed);
+        QVERIFY(!window->close());
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(bytesOf(file), theirs);
+        QVERIFY(window->isWindowModified());
+    }
+
+    // A name that was free when the person chose it, or the open chart file found deleted,
+    // is taken only as a new file: one that someone makes before the write is not replaced
+    // unasked; the replace question comes then, and "Нет" keeps their file.
+    void fileMadeBeforeTheWrite_data()
+    {
+        QTest::addColumn<bool>("ctrlS"); // the open chart file, deleted since; otherwise "Сохранить как…"
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("save as, Нет") << false << false;
+        QTest::newRow("save as, Да") << false << true;
+        QTest::newRow("deleted chart file, Нет") << true << false;
+        QTest::newRow("deleted chart file, Да") << true << true;
+    }
+
+    void fileMadeBeforeTheWrite()
+    {
+        QFETCH(bool, ctrlS);
+        QFETCH(bool, answer);
+        const QString file = dir.filePath(u16(u"дело 8.zfchart"));
+        if (ctrlS) {
+            QCOMPARE(writeChartFile(file, fullChart(), QDateTime::currentDateTimeUtc()), QString());
+            openFrom(file);
+            QVERIFY(QFile::remove(file));
+        }
+        mark(2, u"Ф");
+        const QString before = window->chartFileName();
+        const QByteArray theirs = chartFileBytes(ChartRecord(), QDateTime::currentDateTimeUtc());
+        bool made = false;
+        const files::WriteStepHook::Scoped makeIt([&](const QString &) {
+            if (!std::exchange(made, true))
+                writeFile(file, theirs);
+        });
+        this->answer = answer;
+        if (ctrlS)
+            press(Qt::Key_S, Qt::ControlModifier);
+        else
+            saveAs(dir.filePath(u16(u"дело 8")));
+        QVERIFY(made);
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(questions, QStringList{u16(u"ЗУБНАЯ ФОРМУЛА|Файл «%1» уже существует. Заменить его?")
+                                            .arg(QDir::toNativeSeparators(file))});
+        if (answer) {
+            QVERIFY(readChartFile(file).record == window->currentChart());
+            QCOMPARE(window->chartFileName(), file);
+            QVERIFY(!window->isWindowModified());
+        } else {
+            QCOMPARE(bytesOf(file), theirs);
+            QCOMPARE(window->chartFileName(), before);
+            QVERIFY(window->hasUnsavedEntries());
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // On a full disk the save fails with a message, over an existing chart or under a new
     // name: the old file byte for byte, no file left over, the marks still unsaved.
     void saveOnAFullDisk_data()
