@@ -260,7 +260,8 @@ bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (!button) {
+    const bool edit = watched == m_ui->ageField || watched == m_ui->expertBox || watched == m_ui->expertBox->lineEdit();
+    if (edit) {
         if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent *>(event))) {
             // Not taken by the edit: the window's "Отменить" and "Повторить" get the key.
             event->ignore();
