@@ -9,6 +9,14 @@ FocusButton::FocusButton(QWidget *parent)
     setAutoDefault(false);
 }
 
+void FocusButton::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
 void FocusButton::focusInEvent(QFocusEvent *event)
 {
     QPushButton::focusInEvent(event);
@@ -25,7 +33,7 @@ void FocusButton::initStyleOption(QStyleOptionButton *option) const
 void FocusButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
-    if (!hasFocus())
+    if (!hasFocus() && !m_selected)
         return;
     // Three pixels wide, just inside the edge, in the colour the style writes the button's
     // text in: it stands out from the button's face as much as the text does.

@@ -20,6 +20,12 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // A selected button keeps its ring while the focus is elsewhere (in an edit field of
+    // the same window, or in another window), so that the one the keys act on stays in
+    // sight. Without it the ring follows the focus.
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
 signals:
     void focusReceived();
 
@@ -34,4 +40,5 @@ protected:
 
 private:
     int m_tag = 0;
+    bool m_selected = false;
 };

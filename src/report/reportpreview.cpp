@@ -121,6 +121,7 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     layout->addWidget(m_scroll, 1);
 
     auto *status = new QStatusBar(this);
+    m_statusBar = status;
     m_status = new QLabel(status);
     m_progress = new QProgressBar(status);
     m_progress->setMaximumWidth(240);
@@ -213,6 +214,11 @@ void ReportPreview::placeOnChosenPaper()
 QString ReportPreview::statusText() const
 {
     return m_status->text();
+}
+
+QString ReportPreview::doneMessage() const
+{
+    return m_statusBar->currentMessage();
 }
 
 double ReportPreview::dotsPerMm() const
@@ -348,6 +354,7 @@ QString ReportPreview::print()
         return showResult(printout::printerNotFoundMessage(printer.printerName()));
 
     QString error;
+    bool cancelled = false;
     {
         QProgressDialog progress(QStringLiteral("Печать…"), QStringLiteral("Отмена"), 0, int(pages.size()), this);
         progress.setWindowTitle(QStringLiteral("Печать"));
@@ -359,6 +366,15 @@ QString ReportPreview::print()
             progress.setValue(done);
             return !progress.wasCanceled();
         });
+        cancelled = progress.wasCanceled();
+    }
+    if (error.isEmpty() && !cancelled) {
+        const QString file = settings.outputFileName;
+        m_statusBar->showMessage(file.isEmpty() ? QStringLiteral("Страница отправлена на принтер %1")
+                                                      .arg(files::quotedText(printer.printerName()))
+                                                : QStringLiteral("Страница напечатана в файл %1")
+                                                      .arg(files::quotedFileName(file)),
+                                 DoneMessageMs);
     }
     // The progress window is gone before a message shows, so the message is on top and
     // answering it leaves the preview as it was.
@@ -396,6 +412,9 @@ QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
         error = printout::writePageFile(fileName, m_pages);
         break;
     }
+    if (error.isEmpty())
+        m_statusBar->showMessage(QStringLiteral("Страница сохранена в файл %1").arg(files::quotedFileName(fileName)),
+                                 DoneMessageMs);
     return showResult(error);
 }
 

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
+class QStatusBar;
 class QToolBar;
 class PageView;
 
@@ -51,6 +52,10 @@ public:
     int pageNumber() const { return m_page + 1; }
     int pageCount() const { return int(m_pages.size()); }
     QString statusText() const;
+    // What the window last did, for a few seconds: the page saved, with the file's name,
+    // or printed, with the printer's.
+    QString doneMessage() const;
+    static constexpr int DoneMessageMs = 6000;
 
     Zoom zoom() const { return m_zoom; }
     void setZoom(Zoom zoom);
@@ -110,6 +115,7 @@ private:
     Zoom m_zoom = Zoom::PageWidth;
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;
+    QStatusBar *m_statusBar = nullptr;
     QLabel *m_status = nullptr;
     QLabel *m_notFitting = nullptr;
     QList<printout::TextNotFitting> m_textsNotFitting;

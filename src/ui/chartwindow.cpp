@@ -4,11 +4,16 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QStyle>
+#include <QUndoStack>
 
 #include "aboutbox.h"
 #include "ageestimate.h"
@@ -39,6 +44,11 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
 {
     applyWindowFont(this);
     m_ui->setupUi(this);
+    // The tooth the keys act on, whatever has the focus; in place before the design
+    // gives the window its size, with the status bar's height.
+    m_toothStatus = new QLabel(statusBar());
+    m_toothStatus->setObjectName(QStringLiteral("toothStatus"));
+    statusBar()->addPermanentWidget(m_toothStatus);
     applyWindowDesign(this);
 
     connectToothButtons();
@@ -54,6 +64,7 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     m_designCaption = windowTitle();
     m_startChart = currentChart();
     m_keptChart = m_startChart;
+    m_entries = m_startChart;
     // Typing in the age field or the expert box can make changes, or take them back.
     connect(m_ui->ageField, &QLineEdit::textChanged, this, &ChartWindow::updateUnsavedMark);
     connect(m_ui->expertBox, &QComboBox::currentTextChanged, this, &ChartWindow::updateUnsavedMark);
@@ -65,9 +76,26 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     m_ui->expertBox->setToolTip(m_ui->expertBox->currentText());
     connect(m_ui->ageField, &QLineEdit::textChanged, m_ui->ageField, &QWidget::setToolTip);
     connect(m_ui->expertBox, &QComboBox::currentTextChanged, m_ui->expertBox, &QWidget::setToolTip);
+    connect(m_ui->ageField, &QLineEdit::textChanged, this, [this] { recordTyping(chart::ChartStep::Kind::TypedAge); });
+    connect(m_ui->expertBox, &QComboBox::currentTextChanged, this,
+            [this] { recordTyping(chart::ChartStep::Kind::Expert); });
+    // A name chosen from the list is a step of its own, whatever is typed next.
+    connect(m_ui->expertBox, &QComboBox::activated, this, [this] { ++m_typingRun; });
+    // Ctrl+Z in the age field or the expert box is the window's, not the edit's own: the
+    // typing is on the window's history too, and an edit's own history is gone once the
+    // next mark sets the estimate, with the typed age it replaced.
+    for (QObject *edit : {static_cast<QObject *>(m_ui->ageField), static_cast<QObject *>(m_ui->expertBox),
+                          static_cast<QObject *>(m_ui->expertBox->lineEdit())})
+        if (edit)
+            edit->installEventFilter(this);
+    selectTooth(m_currentTooth);
 }
 
-ChartWindow::~ChartWindow() = default;
+ChartWindow::~ChartWindow()
+{
+    // The history is emptied as it goes, and says so; nothing of the window is there to hear it.
+    m_undoStack->disconnect();
+}
 
 QLineEdit *ChartWindow::ageField() const
 {
@@ -88,6 +116,8 @@ void ChartWindow::connectToothButtons()
             m_toothButtons[button->tag()] = button;
         connect(button, &FocusButton::focusReceived, this, [this, button] { selectTooth(button->tag()); });
         connect(button, &FocusButton::clicked, this, [this, button] { selectTooth(button->tag()); });
+        // The arrow keys go to the tooth beside it on the screen.
+        button->installEventFilter(this);
     }
 }
 
@@ -118,6 +148,14 @@ void ChartWindow::connectActions()
     connect(m_ui->actionRegister, &QAction::triggered, this, &ChartWindow::showRegister);
     connect(m_ui->actionSaveToRegister, &QAction::triggered, this, &ChartWindow::saveToRegister);
     connect(m_ui->actionFindMatches, &QAction::triggered, this, &ChartWindow::findMatches);
+
+    m_undoStack = new QUndoStack(this);
+    m_ui->actionRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(m_ui->actionUndo, &QAction::triggered, this, &ChartWindow::undo);
+    connect(m_ui->actionRedo, &QAction::triggered, this, &ChartWindow::redo);
+    connect(m_undoStack, &QUndoStack::canUndoChanged, m_ui->actionUndo, &QAction::setEnabled);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, m_ui->actionRedo, &QAction::setEnabled);
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, &ChartWindow::updateUnsavedMark);
 }
 
 void ChartWindow::setUpChart()
@@ -161,7 +199,100 @@ void ChartWindow::loadExpertNames()
 
 void ChartWindow::selectTooth(int tooth)
 {
+    if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount && m_toothButtons[m_currentTooth])
+        m_toothButtons[m_currentTooth]->setSelected(false);
     m_currentTooth = tooth;
+    if (tooth < 0 || tooth >= chart::ToothCount)
+        return;
+    // The ring stays on the tooth while the focus is in the age field or the expert box,
+    // where the keys still mark it.
+    if (FocusButton *button = m_toothButtons[tooth])
+        button->setSelected(true);
+    if (m_toothStatus)
+        m_toothStatus->setText(QStringLiteral("Зуб %1").arg(chart::fdiNumber(tooth)));
+}
+
+FocusButton *ChartWindow::toothBeside(const FocusButton *from, int key) const
+{
+    const QRect here = from->geometry();
+    FocusButton *nearest = nullptr;
+    int nearestDistance = 0;
+    for (FocusButton *button : m_toothButtons) {
+        if (!button || button == from)
+            continue;
+        const QRect there = button->geometry();
+        const bool sameRow = there.top() == here.top(), sameColumn = there.left() == here.left();
+        int distance = 0;
+        switch (key) {
+        case Qt::Key_Left:
+            distance = sameRow ? here.left() - there.left() : 0;
+            break;
+        case Qt::Key_Right:
+            distance = sameRow ? there.left() - here.left() : 0;
+            break;
+        case Qt::Key_Up:
+            distance = sameColumn ? here.top() - there.top() : 0;
+            break;
+        case Qt::Key_Down:
+            distance = sameColumn ? there.top() - here.top() : 0;
+            break;
+        default:
+            return nullptr;
+        }
+        if (distance > 0 && (!nearest || distance < nearestDistance)) {
+            nearest = button;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+bool ChartWindow::isUndoKey(const QKeyEvent *key) const
+{
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+        return true;
+    const QKeySequence pressed(key->keyCombination());
+    return m_ui->actionUndo->shortcuts().contains(pressed) || m_ui->actionRedo->shortcuts().contains(pressed);
+}
+
+bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *button = qobject_cast<FocusButton *>(watched);
+    if (button && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right || key->key() == Qt::Key_Up
+                           || key->key() == Qt::Key_Down;
+        if (arrow && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // At the edge of the chart the key does nothing, rather than go along the tab order.
+            if (FocusButton *beside = toothBeside(button, key->key()))
+                beside->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    const bool edit = watched == m_ui->ageField || watched == m_ui->expertBox || watched == m_ui->expertBox->lineEdit();
+    if (edit) {
+        if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent *>(event))) {
+            // Not taken by the edit: the window's "Отменить" and "Повторить" get the key.
+            event->ignore();
+            return true;
+        }
+        // With nothing to undo the window's items are off and the key would reach the
+        // edit, whose own history holds nothing the window's does not.
+        if (event->type() == QEvent::KeyPress && isUndoKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        if (event->type() == QEvent::FocusOut)
+            ++m_typingRun;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool ChartWindow::event(QEvent *event)
+{
+    // The status bar says what the program did; the menus' status tips (the design's
+    // one, on "Выход", in English) never showed and do not wipe its messages.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 QString ChartWindow::cellText(int tooth, int row) const
@@ -174,14 +305,108 @@ void ChartWindow::runMarkCommand(const chart::MarkCommand &command)
 {
     if (viewingOnly())
         return;
-    if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
-        // A mark says something is known of the tooth.
-        setToothUnknown(m_currentTooth, false);
-        if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, command.row)])
-            cell->setCaption(chart::toggledMark(cell->caption(), command.code));
+    const bool typedAge = ageTypedByHand();
+    const QString ageBefore = m_ui->ageField->text();
+    QString text = QStringLiteral("отметка «%1»").arg(command.code);
+    {
+        const QScopedValueRollback showing(m_showingEntries, true);
+        if (m_currentTooth >= 0 && m_currentTooth < chart::ToothCount) {
+            // A mark says something is known of the tooth.
+            setToothUnknown(m_currentTooth, false);
+            if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, command.row)]) {
+                if (cell->caption() == command.code)
+                    text = QStringLiteral("снятие отметки «%1» с зуба %2").arg(command.code).arg(chart::fdiNumber(m_currentTooth));
+                else
+                    text = QStringLiteral("отметка «%1» на зубе %2").arg(command.code).arg(chart::fdiNumber(m_currentTooth));
+                cell->setCaption(chart::toggledMark(cell->caption(), command.code));
+            }
+        }
+        updateAgeEstimate();
     }
-    updateAgeEstimate();
+    recordStep(chart::ChartStep::Kind::Mark, text);
+    if (typedAge && m_ui->ageField->text() != ageBefore)
+        statusBar()->showMessage(QStringLiteral("Возраст, введённый вручную, заменён оценкой; Ctrl+Z вернёт его"),
+                                 WarningMessageMs);
     updateUnsavedMark();
+}
+
+bool ChartWindow::ageTypedByHand() const
+{
+    const QString age = m_ui->ageField->text();
+    if (age == m_startChart.age)
+        return false;
+    const double estimate = chart::estimateAge([this](int tooth, int row) { return cellText(tooth, row); });
+    return age != chart::formatGeneral(estimate, QLocale().decimalPoint());
+}
+
+void ChartWindow::recordStep(chart::ChartStep::Kind kind, const QString &text)
+{
+    chart::ChartRecord after = currentChart();
+    m_entries.details = after.details; // no step changes the case details
+    if (after == m_entries)
+        return;
+    const bool typing = kind == chart::ChartStep::Kind::TypedAge || kind == chart::ChartStep::Kind::Expert;
+    if (!typing)
+        ++m_typingRun;
+    chart::ChartRecord before = std::exchange(m_entries, after);
+    m_undoStack->push(new chart::ChartStep(kind, text, std::move(before), std::move(after),
+                                           [this](const chart::ChartRecord &entries) { showEntries(entries); },
+                                           m_typingRun));
+    if (!typing)
+        ++m_typingRun;
+}
+
+void ChartWindow::recordTyping(chart::ChartStep::Kind kind)
+{
+    if (m_showingEntries)
+        return;
+    recordStep(kind, kind == chart::ChartStep::Kind::TypedAge
+                         ? QStringLiteral("ввод возраста «%1»").arg(m_ui->ageField->text())
+                         : QStringLiteral("эксперт «%1»").arg(m_ui->expertBox->currentText()));
+}
+
+void ChartWindow::showEntries(const chart::ChartRecord &entries)
+{
+    const QScopedValueRollback showing(m_showingEntries, true);
+    for (int i = 0; i < chart::CellCount; ++i)
+        if (m_toothCells[i] && m_toothCells[i]->caption() != entries.cells[i])
+            m_toothCells[i]->setCaption(entries.cells[i]);
+    for (int tooth = 0; tooth < chart::ToothCount; ++tooth)
+        if (m_unknownTeeth.test(tooth) != entries.unknownTeeth.test(tooth))
+            setToothUnknown(tooth, entries.unknownTeeth.test(tooth));
+    // Only what differs is set: the first redo, right after the change, leaves the
+    // cursor where the typing left it.
+    if (m_ui->ageField->text() != entries.age)
+        m_ui->ageField->setText(entries.age);
+    if (m_ui->expertBox->currentText() != entries.expert) {
+        m_ui->expertBox->setEditText(entries.expert);
+        m_ui->expertBox->lineEdit()->setCursorPosition(0);
+    }
+    m_entries = entries;
+    m_entries.details = m_details;
+    updateUnsavedMark();
+}
+
+void ChartWindow::undo()
+{
+    if (!m_undoStack->canUndo())
+        return;
+    const QString text = m_undoStack->undoText();
+    ++m_typingRun;
+    m_undoStack->undo();
+    ++m_typingRun;
+    statusBar()->showMessage(QStringLiteral("Отменено: %1").arg(text), DoneMessageMs);
+}
+
+void ChartWindow::redo()
+{
+    if (!m_undoStack->canRedo())
+        return;
+    const QString text = m_undoStack->redoText();
+    ++m_typingRun;
+    m_undoStack->redo();
+    ++m_typingRun;
+    statusBar()->showMessage(QStringLiteral("Повторено: %1").arg(text), DoneMessageMs);
 }
 
 namespace {
@@ -238,13 +463,25 @@ void ChartWindow::toggleUnknownTooth()
         return;
     if (m_currentTooth < 0 || m_currentTooth >= chart::ToothCount)
         return;
+    const bool typedAge = ageTypedByHand();
+    const QString ageBefore = m_ui->ageField->text();
     const bool unknown = !m_unknownTeeth.test(m_currentTooth);
-    if (unknown)
-        for (int row = 0; row < chart::RowCount; ++row)
-            if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, row)])
-                cell->setCaption(QString());
-    setToothUnknown(m_currentTooth, unknown);
-    updateAgeEstimate();
+    {
+        const QScopedValueRollback showing(m_showingEntries, true);
+        if (unknown)
+            for (int row = 0; row < chart::RowCount; ++row)
+                if (AutoSizeLabel *cell = m_toothCells[chart::cellIndex(m_currentTooth, row)])
+                    cell->setCaption(QString());
+        setToothUnknown(m_currentTooth, unknown);
+        updateAgeEstimate();
+    }
+    const int fdi = chart::fdiNumber(m_currentTooth);
+    recordStep(chart::ChartStep::Kind::UnknownTooth, unknown
+                                                         ? QStringLiteral("«нет сведений» о зубе %1").arg(fdi)
+                                                         : QStringLiteral("снятие «нет сведений» с зуба %1").arg(fdi));
+    if (typedAge && m_ui->ageField->text() != ageBefore)
+        statusBar()->showMessage(QStringLiteral("Возраст, введённый вручную, заменён оценкой; Ctrl+Z вернёт его"),
+                                 WarningMessageMs);
     updateUnsavedMark();
 }
 
@@ -298,6 +535,7 @@ chart::ChartRecord ChartWindow::currentChart() const
 
 void ChartWindow::showChart(const chart::ChartRecord &record)
 {
+    const QScopedValueRollback showing(m_showingEntries, true);
     for (int i = 0; i < chart::CellCount; ++i)
         if (m_toothCells[i])
             m_toothCells[i]->setCaption(record.cells[i]);
@@ -313,6 +551,10 @@ void ChartWindow::showChart(const chart::ChartRecord &record)
     if (FocusButton *first = m_toothButtons[0])
         first->setFocus(Qt::OtherFocusReason);
     selectTooth(0);
+    // Another chart: what was done to the one before is not undone in this one.
+    m_entries = currentChart();
+    ++m_typingRun;
+    m_undoStack->clear();
 }
 
 bool ChartWindow::hasUnsavedEntries() const
@@ -324,7 +566,10 @@ void ChartWindow::newChart()
 {
     if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::NewChart))
         return;
-    m_ui->expertBox->setCurrentIndex(0);
+    {
+        const QScopedValueRollback showing(m_showingEntries, true);
+        m_ui->expertBox->setCurrentIndex(0);
+    }
     showChart(m_startChart);
     keepShownChart({});
 }
@@ -368,7 +613,9 @@ void ChartWindow::saveChartAs()
         return;
     // A copy of a register chart: the window goes on with the register's chart, whose
     // changes the register still has to be given, e.g. while its server is away.
-    writeChartFile(name.fileName, name.replacing, !m_registerChart);
+    if (writeChartFile(name.fileName, name.replacing, !m_registerChart) && m_registerChart)
+        statusBar()->showMessage(
+            QStringLiteral("Копия карты сохранена в файл %1").arg(files::quotedFileName(name.fileName)), DoneMessageMs);
 }
 
 bool ChartWindow::saveOpenChartFile()
@@ -414,6 +661,8 @@ bool ChartWindow::writeChartFile(const QString &fileName, bool replacing, bool k
         if (keep) {
             m_chartFileStamp = result.written;
             keepShownChart(fileName);
+            statusBar()->showMessage(
+                QStringLiteral("Карта сохранена в файл %1").arg(files::quotedFileName(m_chartFileName)), DoneMessageMs);
         }
         return true;
     }
@@ -432,6 +681,8 @@ void ChartWindow::keepShownChart(const QString &fileName, const std::optional<Re
     const bool viewing = viewingOnly();
     m_ui->ageField->setReadOnly(viewing);
     m_ui->expertBox->setEnabled(!viewing);
+    // Saved or just opened: the history stays, and this is where it is clean.
+    m_undoStack->setClean();
     updateCaption();
     updateUnsavedMark();
 }
@@ -551,6 +802,10 @@ bool ChartWindow::saveRegisterVersion()
     if (saved.ok()) {
         keepShownChart({}, RegisterChart{saved.chartId, saved.saved, false});
         refreshRegisterWindow();
+        statusBar()->showMessage(QStringLiteral("Карта «%1» сохранена в картотеку, версия %2")
+                                     .arg(registertext::caseTitle(m_details.kind, m_details.caseNumber))
+                                     .arg(saved.saved.version),
+                                 DoneMessageMs);
         return true;
     }
     if (saved.error != chartregister::Error::LostUpdate) {
@@ -605,6 +860,9 @@ bool ChartWindow::saveAsNewRegisterChart(const chart::CaseDetails &details)
     setCaseDetails(details);
     keepShownChart({}, RegisterChart{saved.chartId, saved.saved, false});
     refreshRegisterWindow();
+    statusBar()->showMessage(QStringLiteral("Карта «%1» заведена в картотеку")
+                                 .arg(registertext::caseTitle(m_details.kind, m_details.caseNumber)),
+                             DoneMessageMs);
     return true;
 }
 

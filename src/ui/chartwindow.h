@@ -10,10 +10,14 @@
 #include "chartfile.h"
 #include "chartmodel.h"
 #include "chartregister.h"
+#include "chartstep.h"
 #include "markcommands.h"
 
 class QComboBox;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
+class QUndoStack;
 class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
@@ -48,12 +52,23 @@ public:
     QComboBox *expertBox() const;
 
     // Toggles the command's code in its row of the current tooth and recomputes the age.
-    // A mark on a tooth of which nothing was known makes it known.
+    // A mark on a tooth of which nothing was known makes it known. When the age it
+    // replaces was typed by hand, the status bar says so: Ctrl+Z gives it back.
     void runMarkCommand(const chart::MarkCommand &command);
     // "Нет сведений": the current tooth becomes one of which nothing is known, its marks
     // taken off and its cells hatched, or, when it was one, a tooth like any other again.
     void toggleUnknownTooth();
     const chart::UnknownTeeth &unknownTeeth() const { return m_unknownTeeth; }
+
+    // "Отменить" (Ctrl+Z) and "Повторить" (Ctrl+Y, Ctrl+Shift+Z): every mark, "нет
+    // сведений", typed run in the age field and change of the expert is a step. Opening a
+    // chart and "Новая карта" start the history anew; saving keeps it, marked clean.
+    void undo();
+    void redo();
+    QUndoStack *undoStack() const { return m_undoStack; }
+    // How long the status bar shows what was done, and a replaced typed age, in ms.
+    static constexpr int DoneMessageMs = 6000;
+    static constexpr int WarningMessageMs = 15000;
 
     // The case details of the chart shown: those it was opened with, kept as they were
     // and saved with it; none at start and after "Новая карта".
@@ -123,6 +138,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectToothButtons();
@@ -131,6 +148,18 @@ private:
     void setUpChart();
     void loadExpertNames();
     void selectTooth(int tooth);
+    // The tooth button beside this one on the screen in the arrow key's direction; none
+    // at the edge of the chart.
+    FocusButton *toothBeside(const FocusButton *from, int key) const;
+    // Whether the age shown was typed by hand: neither the estimate of the marks shown
+    // nor the text the window starts with.
+    bool ageTypedByHand() const;
+    // The change just made, recorded as a step from the chart the last step left.
+    void recordStep(chart::ChartStep::Kind kind, const QString &text);
+    void recordTyping(chart::ChartStep::Kind kind);
+    // Puts a step's chart on the screen (not its case details) without recording it.
+    void showEntries(const chart::ChartRecord &entries);
+    bool isUndoKey(const QKeyEvent *key) const;
     void updateAgeEstimate();
     QString cellText(int tooth, int row) const;
     // Writes the chart shown to the file and keeps it as the open chart; `replacing`: in
@@ -178,4 +207,14 @@ private:
     RegisterWindow *m_registerWindow = nullptr;
     MatchWindow *m_matchWindow = nullptr;
     std::optional<RegisterChart> m_registerChart;
+    QUndoStack *m_undoStack = nullptr;
+    // The chart as the last step left it: what the next step changes it from.
+    chart::ChartRecord m_entries;
+    // Set while the program itself changes the fields, so that only a person's typing
+    // is recorded as typing.
+    bool m_showingEntries = false;
+    // Typed changes of one run merge into one step; leaving the field, choosing from the
+    // expert list and any other step end the run.
+    int m_typingRun = 0;
+    QLabel *m_toothStatus = nullptr;
 };

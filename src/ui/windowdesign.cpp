@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -237,9 +238,11 @@ void nameTeeth(QMainWindow *window)
 
 void restoreDesignBounds(QMainWindow *window)
 {
-    // The client area below the menu bar is 793 x 518 when the window is not maximised.
+    // The client area below the menu bar is 793 x 518 when the window is not maximised;
+    // a status bar at the foot adds its own height below it.
     const int menuHeight = window->menuBar() ? window->menuBar()->sizeHint().height() : 0;
-    window->resize(793, 518 + menuHeight);
+    const auto *status = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    window->resize(793, 518 + menuHeight + (status ? status->sizeHint().height() : 0));
     window->move(0, 2);
 }
 

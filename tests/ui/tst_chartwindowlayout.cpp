@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRawFont>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -113,13 +114,15 @@ private:
     }
 
     QWidget *client() const { return window->centralWidget(); }
+    // The window's height around its client area: the menu bar above, the status bar below.
+    int barsHeight() const { return window->menuBar()->height() + window->statusBar()->height(); }
 
     void showRestored()
     {
         window->showNormal();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // The form's own bounds, not whatever the screen would prefer.
-        window->resize(793, 518 + window->menuBar()->height());
+        window->resize(793, 518 + barsHeight());
         QTRY_COMPARE(client()->size(), QSize(793, 518));
     }
 
@@ -481,14 +484,15 @@ private slots:
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
                                              "actionGreyCrown", "actionYellowCrown", "actionFacet", "actionPlastic",
                                              "actionRoot", "actionAbsent", "actionFilling", "actionCaries",
-                                             "actionRemoved", "actionUnknownTooth"}
+                                             "actionRemoved", "actionUnknownTooth", "", "actionUndo", "actionRedo"}
                               << QStringList{u16(u"A - норм. зуб"), u16(u"B - норм. зуб"), u16(u"C - норм. зуб"),
                                              u16(u"Скол"), u16(u"Коронка серая"), u16(u"Коронка желтая"),
                                              u16(u"Фасетка"), u16(u"Пластмасс."), u16(u"Корень"),
                                              u16(u"Отсутсвует"), u16(u"Пломба"), u16(u"Кариес"),
-                                             u16(u"Отсутсвует-удален"), u16(u"Нет сведений")}
+                                             u16(u"Отсутсвует-удален"), u16(u"Нет сведений"), "",
+                                             u16(u"&Отменить"), u16(u"&Повторить")}
                               << QStringList{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Ins",
-                                             "Ctrl+F12"};
+                                             "Ctrl+F12", "", "Ctrl+Z", "Ctrl+Y"};
         QTest::newRow("help") << "helpMenu" << u16(u"&Помощь") << QStringList{"actionAbout"}
                               << QStringList{u16(u"&О программе")} << QStringList{QString()};
     }
@@ -706,7 +710,7 @@ private slots:
             before.insert(widget, widget->geometry());
         QVERIFY(before.size() > 100);
 
-        window->resize(clientSize.width(), clientSize.height() + window->menuBar()->height());
+        window->resize(clientSize.width(), clientSize.height() + barsHeight());
         QTRY_COMPARE(client()->size(), clientSize);
         const int w = clientSize.width();
         QCOMPARE(control("toolBand")->geometry(), QRect(0, 0, w, 45));

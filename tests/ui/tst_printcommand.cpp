@@ -1103,15 +1103,19 @@ private slots:
             return true;
         });
         mark(10, u16(u"Оу"));
-        onPreview = [](ReportPreview *preview) {
+        QString done;
+        onPreview = [&done](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
             QCOMPARE(preview->print(), QString());
+            done = preview->doneMessage();
             preview->close();
         };
         print();
         ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(report->printerSettings().printerName, queue);
         QCOMPARE(messages, QStringList());
+        // The preview's status bar names the printer.
+        QCOMPARE(done, u16(u"Страница отправлена на принтер «") + queue + u16(u"»"));
     }
 
     // A print that cannot start or fails tells why, with no progress window left over

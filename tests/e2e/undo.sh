@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# An age typed by hand and given back by Ctrl+Z, through the real program, the Linux one
+# or the Windows one under Wine: tooth 46 selected, an age typed into the age field, F7
+# pressed there (the estimate replaces the typed age), Ctrl+Z pressed there too: the age
+# field reads the typed age again, and Ctrl+Y brings the estimate back. Then the chart is
+# saved under a typed name. With E2E_KEEP set, the screens are kept as undo-*.png
+# (wine-undo-*.png under Wine): the status bar saying the typed age was replaced, and
+# what was undone; the selected tooth's ring with the focus in the expert box; the status
+# bar after the save.
+source "$(dirname "$0")/x11session.sh"
+QUARNELIS=$1
+[[ $QUARNELIS != *.exe ]] || source "$(dirname "$0")/winesession.sh"
+
+on_wine() {
+    [[ $QUARNELIS == *.exe ]]
+}
+keep() {
+    [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/$(on_wine && echo wine-)$1"
+}
+
+if on_wine; then
+    start_wine
+    start_wine_program 0
+    ESTIMATE=38,82
+else
+    start_x 1280x800x24
+    start_program
+    ESTIMATE=38.82
+fi
+
+# Tooth 46 is the fourteenth in the tab order; F7 on it alone gives the design's 38.82.
+keys "Tab*13"
+typed_over() {
+    click_age_field
+    keys "ctrl+$KEY_A"
+    xdotool type --delay 20 "40-45"
+}
+expect_eq "the age typed by hand" "$(copied_text typed_over)" "40-45"
+keys F7
+wait_until "$PATIENCE" age_field_reads "$ESTIMATE" || fail "F7 in the age field gave the age '$(copied_text)'"
+echo "ok - F7 with the focus in the age field replaced the typed age by the estimate $ESTIMATE"
+keep undo-age-replaced.png
+
+# The focus is still in the age field, where Ctrl+Z is the window's undo.
+keys ctrl+z
+wait_until "$PATIENCE" age_field_reads "40-45" || fail "Ctrl+Z in the age field gave the age '$(copied_text)'"
+echo "ok - Ctrl+Z in the age field gave back the age typed by hand"
+keep undo-typed-age.png
+keys ctrl+y
+wait_until "$PATIENCE" age_field_reads "$ESTIMATE" || fail "Ctrl+Y gave the age '$(copied_text)'"
+echo "ok - Ctrl+Y brought the estimate back"
+
+# The expert box clicked (its place in the design, scaled with the screen under Wine):
+# tooth 46 keeps its ring.
+xdotool mousemove --window "$WINDOW" $((170 * ${WINE_DPI:-96} / 96)) $((518 * ${WINE_DPI:-96} / 96)) click 1
+window_manager_caught_up
+keep undo-ring-expert-box.png
+
+# Saved: the status bar names the file.
+activate "$WINDOW"
+keys ctrl+shift+s
+if on_wine; then
+    through_dialog "Сохранить карту" "$(winepath -w "$E2E_TMP/undo")"
+    activate "$WINDOW"
+else
+    wait_until "$PATIENCE" dialog_shown "Сохранить карту" || fail "no dialog \"Сохранить карту\""
+    wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
+    type_name "$E2E_TMP/undo"
+    return_until dialog_gone "Сохранить карту" || fail "the save dialog did not close"
+fi
+wait_until "$PATIENCE" file_complete "$E2E_TMP/undo.zfchart" || fail "the chart was not saved to undo.zfchart"
+wait_until "$PATIENCE" caption_is "undo.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
+    fail "the caption after saving is '$(caption)'"
+window_manager_caught_up
+keep undo-saved.png
+tr -d '\r' <"$E2E_TMP/undo.zfchart" | grep -qx "    \"age\": \"$ESTIMATE\"," || fail "the saved age is not $ESTIMATE"
+[ "$(chart_cells "$E2E_TMP/undo.zfchart" | grep '^46 ')" = "46 [Ф] [] []" ] ||
+    fail "the saved tooth 46 is '$(chart_cells "$E2E_TMP/undo.zfchart" | grep '^46 ')'"
+echo "ok - saved with the estimate $ESTIMATE and tooth 46's mark"
+keys alt+x
+expect_exit_zero
