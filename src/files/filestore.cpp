@@ -1,6 +1,7 @@
 #include "filestore.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,124 @@ const wchar_t *native(const QString &path)
     return reinterpret_cast<const wchar_t *>(path.utf16());
 }
 
+// Whether nothing has that name: a name that cannot be looked at for another reason may
+// well be taken.
+bool missing(const QString &nativePath)
+{
+    if (GetFileAttributesW(native(nativePath)) != INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
+
+// Removes a file of our own making, also once it has taken on the read-only attribute of
+// a file it was to replace.
+void removeOwnFile(const QString &nativePath)
+{
+    if (!DeleteFileW(native(nativePath)) && GetLastError() == ERROR_ACCESS_DENIED
+        && SetFileAttributesW(native(nativePath), FILE_ATTRIBUTE_NORMAL))
+        DeleteFileW(native(nativePath));
+}
+
+// The failures of a replace that another program's brief hold on the old file or on the
+// new one gives, which a later try may not meet. Windows says "access denied" for a file
+// being deleted or renamed, and ReplaceFileW's own codes name only the step that failed.
+bool mayPass(SystemError code)
+{
+    switch (code) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether another program has the file open without letting it be renamed or deleted: it
+// is opened for deletion, as a rename opens it, sharing everything, and closed at once.
+bool heldByAnother(const QString &nativePath)
+{
+    const HANDLE handle = CreateFileW(native(nativePath), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(handle);
+    return false;
+}
+
+// One try to put the temporary file in the place of the target with ReplaceFileW, which
+// keeps what Windows keeps of a file (its access list, its attributes, its alternate
+// streams) where a move over it would drop them. The old file is given a backup name
+// rather than deleted, so that each way ReplaceFileW fails leaves it whole under one of
+// the two names:
+// - ERROR_UNABLE_TO_REMOVE_REPLACED and ERROR_UNABLE_TO_MOVE_REPLACEMENT (with a backup
+//   name given): both files keep their names;
+// - ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: the old file has the backup name and the new one
+//   still its temporary name; the old file is given its own name back.
+// Returns the error; *kept is the backup name when the old file could not have its own
+// name back (something else took it meanwhile), and the old file is left there.
+SystemError replaceOnce(const QString &temporary, const QString &target, QString *kept)
+{
+    QString backup;
+    for (int attempt = 0; attempt < 100 && backup.isEmpty(); ++attempt) {
+        backup = QDir::toNativeSeparators(temporaryName(QFileInfo(QDir::fromNativeSeparators(target)).absolutePath()));
+        if (!missing(backup))
+            backup.clear();
+    }
+    if (backup.isEmpty())
+        return ERROR_FILE_EXISTS;
+    SystemError failure = ERROR_SUCCESS;
+    if (const auto &hook = ReplaceFileHook::get())
+        failure = hook(QDir::fromNativeSeparators(target), QDir::fromNativeSeparators(temporary),
+                       QDir::fromNativeSeparators(backup));
+    else if (!ReplaceFileW(native(target), native(temporary), native(backup), REPLACEFILE_WRITE_THROUGH, nullptr, nullptr))
+        failure = lastError();
+    if (missing(backup))
+        return failure;
+    if (failure == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || (failure != ERROR_SUCCESS && missing(target))) {
+        if (!MoveFileExW(native(backup), native(target), MOVEFILE_WRITE_THROUGH))
+            *kept = backup;
+        return failure;
+    }
+    // Replaced, the backup is the old file; otherwise a copy of it at most. A backup that
+    // another program still has open goes when that program lets go.
+    removeOwnFile(backup);
+    return failure;
+}
+
+// Replaces the target, trying again for a while when another program has it (or the new
+// file) open for a moment. Between tries the thread sleeps: the save is the one thing the
+// user waits for, and nothing else could go on meanwhile.
+SystemError replaceExisting(const QString &temporary, const QString &target, QString *kept)
+{
+    constexpr DWORD Pause = 50;
+    const QDeadlineTimer deadline(HeldFileRetryTime);
+    for (;;) {
+        SystemError failure = replaceOnce(temporary, target, kept);
+        // A file system that cannot replace (as some network redirectors cannot) gets the
+        // move the program has always made, and a target someone deleted meanwhile leaves
+        // the name free for it.
+        const bool cannotReplace = failure == ERROR_INVALID_FUNCTION || failure == ERROR_NOT_SUPPORTED
+                                   || failure == ERROR_INVALID_PARAMETER;
+        if ((cannotReplace || (failure == ERROR_FILE_NOT_FOUND && missing(target))) && kept->isEmpty())
+            failure = MoveFileExW(native(temporary), native(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                          ? ERROR_SUCCESS
+                          : lastError();
+        if (failure == ERROR_SUCCESS || !kept->isEmpty() || !mayPass(failure))
+            return failure;
+        // Checked before the pause and the test's hook, so that a try always follows them.
+        if (deadline.hasExpired())
+            return heldByAnother(target) ? ERROR_SHARING_VIOLATION : failure;
+        Sleep(DWORD(qBound<qint64>(0, deadline.remainingTime(), Pause)));
+        if (const auto &hook = ReplaceRetryHook::get())
+            hook(QDir::fromNativeSeparators(target));
+    }
+}
+
 // Writes the temporary file and puts it in the target's place, or, when not to replace,
 // gives it the target's name only while nothing has it; the temporary file is gone
 // whatever happens.
@@ -160,14 +279,23 @@ QString writeAndReplace(const QString &target, QByteArrayView bytes, bool replac
         failure = lastError();
     if (!CloseHandle(handle) && failure == ERROR_SUCCESS)
         failure = lastError();
-    if (failure == ERROR_SUCCESS
-        && !MoveFileExW(native(temporary), native(QDir::toNativeSeparators(target)),
-                        (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH)) {
+    // A file that is there is replaced keeping what Windows keeps of it; a name that
+    // nothing has is given by a move.
+    QString kept;
+    if (failure == ERROR_SUCCESS && replace && !missing(QDir::toNativeSeparators(target))) {
+        failure = replaceExisting(temporary, QDir::toNativeSeparators(target), &kept);
+    } else if (failure == ERROR_SUCCESS
+               && !MoveFileExW(native(temporary), native(QDir::toNativeSeparators(target)),
+                               (replace ? MOVEFILE_REPLACE_EXISTING : 0) | MOVEFILE_WRITE_THROUGH)) {
         failure = lastError();
         *nameTaken = !replace && (failure == ERROR_ALREADY_EXISTS || failure == ERROR_FILE_EXISTS);
     }
     if (failure != ERROR_SUCCESS) {
-        DeleteFileW(native(temporary));
+        removeOwnFile(temporary);
+        if (!kept.isEmpty())
+            return reasonOf(failure)
+                   + QStringLiteral("; прежний файл остался в той же папке под именем %1")
+                         .arg(quotedText(QFileInfo(QDir::fromNativeSeparators(kept)).fileName()));
         return reasonOf(failure);
     }
     return {};

@@ -74,6 +74,23 @@ QString systemErrorText(unsigned long code);
 // at most 1 MiB), so that a test can see what others could see of it at that moment.
 using WriteStepHook = TestHook<struct WriteStepTag, void(const QString &temporary)>;
 
+#ifdef Q_OS_WIN
+// How long, in milliseconds, a save goes on trying to take the place of a file that another
+// program has open: a virus scanner, the search indexer or a sync client opens a file just
+// written for a moment, and a viewer closed meanwhile lets go of it. Only then is the user
+// told that the file is open in another program.
+constexpr int HeldFileRetryTime = 2000;
+
+// Called before each try but the first to put the new file in the place of the old one,
+// after the pause between them, so that a test can let go of the file at that moment.
+using ReplaceRetryHook = TestHook<struct ReplaceRetryTag, void(const QString &target)>;
+
+// Stands in for ReplaceFileW(target, temporary, backup) and returns its error code, 0 when
+// replaced, so that a test can leave the files as each failure Windows reports leaves them.
+using ReplaceFileHook =
+    TestHook<struct ReplaceFileTag, unsigned long(const QString &target, const QString &temporary, const QString &backup)>;
+#endif
+
 // "64 КиБ", "4 МиБ": a size limit as a message states it.
 QString sizeText(qsizetype bytes);
 

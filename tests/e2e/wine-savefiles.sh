@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Saving over a file the expert already has, and onto a drive that is full, with the
+# Saving over a file the expert already has, onto a drive that is full and over a page
+# another program has open, with the
 # Windows program under Wine and the Windows file dialog: the dialog adds the extension
 # and does not ask; the program asks once, about the file it really writes ("Нет", the
 # default, leaves the file untouched). On the full drive (a tmpfs, reached through Z:
 # as a USB stick is through E:) the chart and the page fail with a message, and the old
-# file stays byte for byte with no temporary file beside it.
+# file stays byte for byte with no temporary file beside it; so does the page held open.
 #
 # The full drive is a tmpfs mounted for the run, so the test runs as root.
 source "$(dirname "$0")/x11session.sh"
@@ -120,6 +121,31 @@ full_drive "$WINDOW" "Сохранить карту" "$FULL/case2.zfchart" \
     "Карта не сохранена в файл «$(winepath -w "$FULL/case2.zfchart")»: на диске нет свободного места; прежний файл не изменён."
 full_drive "$PREVIEW" "Сохранить страницу" "$FULL/act.pdf" \
     "Страница не сохранена в файл «$(winepath -w "$FULL/act.pdf")»: на диске нет свободного места; прежний файл не изменён."
+
+# A page a viewer has open, shared for reading alone (the tests' file-holder.exe): the
+# save goes on trying for a moment, then says that another program has the file, and
+# leaves it as it was.
+[ -n "${FILE_HOLDER:-}" ] || fail "FILE_HOLDER (file-holder.exe) is not set"
+keep "$E2E_TMP/act.pdf"
+coproc HOLDER { wine "$FILE_HOLDER" "$(winepath -w "$E2E_TMP/act.pdf")" 2>/dev/null; }
+holder_says() {
+    local said=""
+    IFS= read -r -t "$PATIENCE" said <&"${HOLDER[0]}" || true
+    [ "${said%$'\r'}" = "$1" ] || fail "the holder said '$said', not '$1'"
+}
+holder_says held
+save_as "$PREVIEW" "Сохранить страницу" "$E2E_TMP/act"
+box_says "question for a page held open" "$(replace_question "$E2E_TMP/act.pdf")"
+answer Tab Return
+box_says "message for a page held open" \
+    "Страница не сохранена в файл «$(winepath -w "$E2E_TMP/act.pdf")»: файл открыт в другой программе; прежний файл не изменён." \
+    wine-held-file.png
+answer Return
+activate "$PREVIEW"
+expect_kept "$E2E_TMP/act.pdf" "held open"
+no_temporary_file "$E2E_TMP"
+echo >&"${HOLDER[1]}"
+holder_says "let go"
 
 # The open chart, case1.zfchart, still has F2 not saved: Alt+X asks, and the second
 # button, Discard, ends the program with the file as it was.

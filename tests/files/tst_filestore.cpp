@@ -7,7 +7,12 @@
 
 #include <cstring>
 #ifdef Q_OS_WIN
+#include <QElapsedTimer>
+#include <QProcess>
+
 #include <windows.h>
+
+#include <sddl.h>
 #else
 #include <csignal>
 #include <fcntl.h>
@@ -47,6 +52,81 @@ files::ReadResult readOrFail(const QString &fileName, qsizetype limit, const std
     }
     return read;
 }
+
+#ifdef Q_OS_WIN
+// Another program holding a file open, as a PDF viewer does: file-holder.exe
+// (fileholder.cpp), built beside this test. Each step returns once the holder has said
+// it is done, so that what the test does next meets the file held, or let go, whatever
+// the machine's load.
+class FileHolder
+{
+public:
+    FileHolder() = default;
+    FileHolder(const FileHolder &) = delete;
+    FileHolder &operator=(const FileHolder &) = delete;
+    ~FileHolder() { letGo(); }
+
+    bool hold(const QString &fileName, const QStringList &options)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/file-holder.exe"),
+                        QStringList{QDir::toNativeSeparators(fileName)} + options);
+        return waitFor("held\n");
+    }
+
+    bool letGo()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_said.contains("let go\n");
+        m_process.write("\n");
+        const bool gone = waitFor("let go\n");
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+        return gone;
+    }
+
+private:
+    // No fixed wait: only a holder that stops without saying it fails the test, at once.
+    bool waitFor(const QByteArray &line)
+    {
+        while (!m_said.contains(line)) {
+            if (!m_process.waitForReadyRead(-1) && m_process.bytesAvailable() == 0)
+                return false;
+            m_said += m_process.readAllStandardOutput();
+        }
+        return true;
+    }
+
+    QProcess m_process;
+    QByteArray m_said;
+};
+
+std::wstring nativeName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName).toStdWString();
+}
+
+// The file's access list (its DACL) in the words of the security descriptor language.
+QString accessListOf(const QString &fileName)
+{
+    DWORD size = 0;
+    const std::wstring name = nativeName(fileName);
+    GetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    QByteArray descriptor(qsizetype(size), '\0');
+    wchar_t *text = nullptr;
+    if (size == 0 || !GetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)
+        || !ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor.data(), SDDL_REVISION_1,
+                                                                 DACL_SECURITY_INFORMATION, &text, nullptr))
+        return QStringLiteral("<no access list: error %1>").arg(GetLastError());
+    const QString result = QString::fromWCharArray(text);
+    LocalFree(text);
+    return result;
+}
+
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+#endif
 } // namespace
 
 // The one way files are written and read: a failed save leaves the old file as it was,
@@ -473,6 +553,264 @@ private slots:
         const bool inRussian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
         const QRegularExpression words(inRussian ? russian : english, QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(text.contains(words), qPrintable(text));
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    // A file another program has open without letting it be renamed (a PDF in a viewer) is
+    // replaced as soon as that program lets go, within a short time; held on, it is kept
+    // and the user is told that it is open in another program, not that there are no
+    // rights. Held by a program that lets it be deleted, it is replaced at once.
+    void heldTarget_data()
+    {
+        QTest::addColumn<QStringList>("holding"); // the holder's options
+        QTest::addColumn<bool>("letsGo");         // when asked before the second try
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("held on") << QStringList() << false
+                                 << u16(u"файл открыт в другой программе; прежний файл не изменён");
+        QTest::newRow("let go after half a second") << QStringList{QStringLiteral("--linger"), QStringLiteral("500")}
+                                                    << true << QString();
+        QTest::newRow("held, letting it be deleted") << QStringList{QStringLiteral("--share-delete")} << false << QString();
+    }
+
+    void heldTarget()
+    {
+        QFETCH(QStringList, holding);
+        QFETCH(bool, letsGo);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(u16(u"заключение 12.pdf"));
+        QVERIFY(FullDisk::put(target, "old"));
+        FileHolder holder;
+        QVERIFY2(holder.hold(target, holding), "the holder did not take the file");
+
+        int retries = 0;
+        bool letGo = false;
+        QString result;
+        QElapsedTimer clock;
+        {
+            // The holder is told before the second try and has let go when it returns, so
+            // that try meets the file free however long the telling took.
+            const files::ReplaceRetryHook::Scoped retry([&](const QString &) {
+                if (++retries == 1 && letsGo)
+                    letGo = holder.letGo();
+            });
+            clock.start();
+            result = files::writeWholeFile(target, "new");
+        }
+        const qint64 took = clock.elapsed();
+        qInfo("%s after %lld ms and %d tries more", qPrintable(result.isEmpty() ? QStringLiteral("saved") : result),
+              took, retries);
+        QCOMPARE(result, reason);
+        QCOMPARE(letGo, letsGo);
+        if (reason.isEmpty()) {
+            QCOMPARE(retries, letsGo ? 1 : 0);
+        } else {
+            QVERIFY2(retries > 1, "it was not tried again");
+            QVERIFY(took >= files::HeldFileRetryTime);
+        }
+        QVERIFY(holder.letGo());
+        QCOMPARE(contentOf(target), reason.isEmpty() ? QByteArray("new") : QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{u16(u"заключение 12.pdf")});
+    }
+
+    // What Windows keeps of a file it keeps across a save: the hidden attribute and the
+    // access list. A read-only file is not replaced at all, as on Linux a file without the
+    // right to write is not. Wine's ReplaceFileW moves the new file in as it is, and keeps
+    // neither.
+    void keptByWindows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("hidden") << "hidden";
+        QTest::newRow("access list") << "access list";
+        QTest::newRow("read-only") << "read-only";
+    }
+
+    void keptByWindows()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(u16(u"дело 12.zfchart"));
+        const std::wstring name = nativeName(target);
+        QVERIFY(FullDisk::put(target, "old"));
+        QVERIFY(FullDisk::put(folder.filePath(QStringLiteral("fresh")), "a new file, as the temporary one is"));
+        if (kind == u"access list") {
+            // Everyone may do anything, and nothing is taken from the folder: an access
+            // list no new file here gets. (Wine keeps of it what a Unix file's permissions
+            // can say, which differs from a new file's too.)
+            PSECURITY_DESCRIPTOR descriptor = nullptr;
+            QVERIFY(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)", SDDL_REVISION_1,
+                                                                         &descriptor, nullptr));
+            const bool set = SetFileSecurityW(name.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+            LocalFree(descriptor);
+            QVERIFY(set);
+        } else {
+            QVERIFY(SetFileAttributesW(name.c_str(), kind == u"hidden" ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_READONLY));
+        }
+        const DWORD before = GetFileAttributesW(name.c_str());
+        const QString listBefore = accessListOf(target);
+        qInfo("before the save: attributes %#lx, access list %s", before, qPrintable(listBefore));
+        QVERIFY(kind != u"hidden" || (before & FILE_ATTRIBUTE_HIDDEN));
+        QVERIFY(kind != u"read-only" || (before & FILE_ATTRIBUTE_READONLY));
+        QVERIFY(kind != u"access list" || listBefore != accessListOf(folder.filePath(QStringLiteral("fresh"))));
+
+        const QString reason = files::writeWholeFile(target, "new");
+        const DWORD after = GetFileAttributesW(name.c_str());
+        const QString listAfter = accessListOf(target);
+        SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_NORMAL);
+        qInfo("after the save: attributes %#lx, access list %s", after, qPrintable(listAfter));
+        if (kind == u"read-only") {
+            QCOMPARE(reason, u16(u"файл защищён от записи"));
+            QCOMPARE(contentOf(target), QByteArray("old"));
+            QVERIFY(after & FILE_ATTRIBUTE_READONLY);
+            return;
+        }
+        QCOMPARE(reason, QString());
+        QCOMPARE(contentOf(target), QByteArray("new"));
+        if (underWine())
+            QEXPECT_FAIL("", "Wine's ReplaceFileW moves the new file in without the old one's attributes and access list",
+                         Continue);
+        const bool kept = kind == u"hidden" ? (after & FILE_ATTRIBUTE_HIDDEN) != 0 : listAfter == listBefore;
+        QVERIFY(kept);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{u16(u"fresh"), u16(u"дело 12.zfchart")}));
+    }
+
+    // Each way ReplaceFileW fails, the two files left as Microsoft's documentation says it
+    // leaves them, leaves the old file whole under its own name and nothing of ours
+    // behind, and the next try replaces it; only when another file took the name meanwhile
+    // does the old one stay under the backup name, and the message names it.
+    void replaceFailures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("leaves"); // "as they were", "a copy as the backup", "old as the backup", "and the name taken"
+        QTest::addColumn<int>("retries");
+        QTest::newRow("ERROR_UNABLE_TO_REMOVE_REPLACED") << 1175 << "as they were" << 1;
+        QTest::newRow("ERROR_UNABLE_TO_MOVE_REPLACEMENT") << 1176 << "a copy as the backup" << 1;
+        QTest::newRow("ERROR_UNABLE_TO_MOVE_REPLACEMENT_2") << 1177 << "old as the backup" << 1;
+        QTest::newRow("ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, the name taken meanwhile") << 1177 << "and the name taken" << 0;
+        // A file system that cannot replace a file: the new one is moved over it.
+        QTest::newRow("ERROR_NOT_SUPPORTED") << 50 << "as they were" << 0;
+        QTest::newRow("ERROR_INVALID_FUNCTION") << 1 << "as they were" << 0;
+    }
+
+    void replaceFailures()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, leaves);
+        QFETCH(int, retries);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(u16(u"дело 12.zfchart"));
+        QVERIFY(FullDisk::put(target, "old"));
+        int calls = 0;
+        int retried = 0;
+        bool staged = leaves == u"as they were";
+        QString backupName;
+        QByteArray beforeRetry;
+        QStringList leftBeforeRetry;
+        QString result;
+        {
+            const files::ReplaceFileHook::Scoped replace(
+                [&](const QString &replaced, const QString &replacement, const QString &backup) -> unsigned long {
+                    if (++calls > 1) {
+                        // What the failure left, once the old file had its name back.
+                        beforeRetry = contentOf(replaced);
+                        leftBeforeRetry = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+                        return ReplaceFileW(nativeName(replaced).c_str(), nativeName(replacement).c_str(),
+                                            nativeName(backup).c_str(), 0, nullptr, nullptr)
+                                   ? 0
+                                   : GetLastError();
+                    }
+                    backupName = QFileInfo(backup).fileName();
+                    if (leaves == u"a copy as the backup")
+                        staged = CopyFileW(nativeName(replaced).c_str(), nativeName(backup).c_str(), TRUE);
+                    else if (leaves == u"old as the backup")
+                        staged = MoveFileExW(nativeName(replaced).c_str(), nativeName(backup).c_str(), 0);
+                    else if (leaves == u"and the name taken")
+                        staged = MoveFileExW(nativeName(replaced).c_str(), nativeName(backup).c_str(), 0)
+                                 && FullDisk::put(replaced, "another's");
+                    return ulong(code);
+                });
+            const files::ReplaceRetryHook::Scoped retry([&](const QString &) { ++retried; });
+            result = files::writeWholeFile(target, "new");
+        }
+        QCOMPARE(retried, retries);
+        QCOMPARE(calls, retries + 1);
+        QVERIFY2(staged, "the files could not be left as that failure leaves them");
+        QVERIFY(!backupName.isEmpty());
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (leaves == u"and the name taken") {
+            QVERIFY2(result.startsWith(QStringLiteral("системная ошибка 1177 (")), qPrintable(result));
+            QVERIFY2(result.endsWith(u16(u"; прежний файл остался в той же папке под именем «") + backupName
+                                     + u16(u"»; прежний файл не изменён")),
+                     qPrintable(result));
+            QCOMPARE(contentOf(target), QByteArray("another's"));
+            QCOMPARE(contentOf(folder.filePath(backupName)), QByteArray("old"));
+            QStringList expected{backupName, u16(u"дело 12.zfchart")};
+            expected.sort();
+            QCOMPARE(left, expected);
+            return;
+        }
+        QCOMPARE(result, QString());
+        QCOMPARE(contentOf(target), QByteArray("new"));
+        QCOMPARE(left, QStringList{u16(u"дело 12.zfchart")});
+        if (retries > 0) {
+            QCOMPARE(beforeRetry, QByteArray("old"));
+            QCOMPARE(leftBeforeRetry.size(), 2); // and the temporary file
+            QVERIFY(leftBeforeRetry.contains(u16(u"дело 12.zfchart")));
+        }
+    }
+
+    // What is said when a replace still fails once the time for it is up: Windows gives
+    // "access denied" or "the file to be replaced could not be removed" for a file another
+    // program has open as well as for a lack of rights, and the user is told which it was.
+    void heldOrNoRights_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("reason"); // empty: Windows' own words for the code
+        const QString inUse = u16(u"файл открыт в другой программе; прежний файл не изменён");
+        QTest::newRow("access denied, held") << 5 << true << inUse;
+        QTest::newRow("not removed, held") << 1175 << true << inUse;
+        QTest::newRow("access denied, not held")
+            << 5 << false << u16(u"нет прав на запись в эту папку или в этот файл; прежний файл не изменён");
+        QTest::newRow("not removed, not held") << 1175 << false << QString();
+    }
+
+    void heldOrNoRights()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, held);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString target = folder.filePath(u16(u"заключение 12.pdf"));
+        QVERIFY(FullDisk::put(target, "old"));
+        FileHolder holder;
+        if (held)
+            QVERIFY2(holder.hold(target, {}), "the holder did not take the file");
+        QString result;
+        {
+            const files::ReplaceFileHook::Scoped replace([code](const QString &, const QString &, const QString &) {
+                return ulong(code);
+            });
+            result = files::writeWholeFile(target, "new");
+        }
+        if (reason.isEmpty()) {
+            QVERIFY2(result.startsWith(QStringLiteral("системная ошибка %1 (").arg(code))
+                         && result.endsWith(u16(u"); прежний файл не изменён")),
+                     qPrintable(result));
+        } else {
+            QCOMPARE(result, reason);
+        }
+        QVERIFY(holder.letGo() || !held);
+        QCOMPARE(contentOf(target), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{u16(u"заключение 12.pdf")});
     }
 #endif
 
