@@ -85,12 +85,14 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
-    connect(addAction(bar, "WholePage", QStringLiteral("Вся страница"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::WholePage); });
-    connect(addAction(bar, "Actual", QStringLiteral("100 %"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::Actual); });
-    connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::PageWidth); });
+    // The tools take no keyboard focus, so every one of them has a key. The zooms have
+    // the keys PDF readers give them; digits are the same on a Russian layout.
+    connect(addAction(bar, "WholePage", QStringLiteral("Вся страница"), QKeySequence(Qt::CTRL | Qt::Key_0)),
+            &QAction::triggered, this, [this] { setZoom(Zoom::WholePage); });
+    connect(addAction(bar, "Actual", QStringLiteral("100 %"), QKeySequence(Qt::CTRL | Qt::Key_1)), &QAction::triggered,
+            this, [this] { setZoom(Zoom::Actual); });
+    connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), QKeySequence(Qt::CTRL | Qt::Key_2)),
+            &QAction::triggered, this, [this] { setZoom(Zoom::PageWidth); });
     bar->addSeparator();
     m_first = addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home));
     connect(m_first, &QAction::triggered, this, &ReportPreview::firstPage);
@@ -101,8 +103,11 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     m_last = addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End));
     connect(m_last, &QAction::triggered, this, &ReportPreview::lastPage);
     bar->addSeparator();
-    connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
-            &ReportPreview::printerSetup);
+    // Beside Ctrl+P, as "page set-up" is in many programs; without it the paper could not
+    // be chosen without a mouse.
+    connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this, &ReportPreview::printerSetup);
     m_print = addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_print, &QAction::triggered, this, &ReportPreview::print);
     m_save = addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -867,6 +867,75 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), window.get());
     }
 
+    // The tools of the preview take no keyboard focus; each has a key, which does that
+    // tool's work and nothing else. The zoom starts where the key is to change it.
+    void previewKeys_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QStringList>("done");
+        QTest::newRow("Ctrl+0 whole page") << QKeyCombination(Qt::ControlModifier, Qt::Key_0)
+                                           << QStringList{QStringLiteral("zoom WholePage")};
+        QTest::newRow("Ctrl+1 100 %") << QKeyCombination(Qt::ControlModifier, Qt::Key_1)
+                                      << QStringList{QStringLiteral("zoom Actual")};
+        QTest::newRow("Ctrl+2 page width") << QKeyCombination(Qt::ControlModifier, Qt::Key_2)
+                                           << QStringList{QStringLiteral("zoom PageWidth")};
+        QTest::newRow("Ctrl+Shift+P printer set-up")
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P)
+            << QStringList{QStringLiteral("printer set-up")};
+        QTest::newRow("Ctrl+P print") << QKeyCombination(Qt::ControlModifier, Qt::Key_P)
+                                      << QStringList{QStringLiteral("printed")};
+        QTest::newRow("Ctrl+S save") << QKeyCombination(Qt::ControlModifier, Qt::Key_S)
+                                     << QStringList{QStringLiteral("saved")};
+    }
+
+    void previewKeys()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QStringList, done);
+        const QString printed = work.filePath(QStringLiteral("printed-by-key.pdf"));
+        const QString saved = work.filePath(QStringLiteral("saved-by-key.pdf"));
+        QFile::remove(printed);
+        QFile::remove(saved);
+        printout::PrinterSettings toFile;
+        toFile.outputFileName = printed;
+        report->setPrinterSettings(toFile);
+        QStringList happened;
+        const ReportPreview::PrinterSetupHook::Scoped setup([&](printout::PrinterSettings &) {
+            happened.append(QStringLiteral("printer set-up"));
+            return false;
+        });
+        const SaveDialogHook::Scoped saveAs([&](const QString &, const QString &) { return SaveName{saved, 0}; });
+        onPreview = [&](ReportPreview *preview) {
+            const auto zoomName = [](ReportPreview::Zoom zoom) {
+                switch (zoom) {
+                case ReportPreview::Zoom::WholePage:
+                    return QStringLiteral("WholePage");
+                case ReportPreview::Zoom::Actual:
+                    return QStringLiteral("Actual");
+                case ReportPreview::Zoom::PageWidth:
+                    return QStringLiteral("PageWidth");
+                }
+                return QString();
+            };
+            const ReportPreview::Zoom start = key.key() == Qt::Key_1 ? ReportPreview::Zoom::PageWidth
+                                                                     : ReportPreview::Zoom::Actual;
+            preview->setZoom(start);
+            QTRY_COMPARE(QApplication::activeWindow(), preview);
+            QTest::keyClick(preview, key.key(), key.keyboardModifiers());
+            if (preview->zoom() != start)
+                happened.append(QStringLiteral("zoom ") + zoomName(preview->zoom()));
+            if (QFile::exists(printed))
+                happened.append(QStringLiteral("printed"));
+            if (QFile::exists(saved))
+                happened.append(QStringLiteral("saved"));
+            preview->close();
+        };
+        print();
+        report->setPrinterSettings({});
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(happened, done);
+    }
+
     // Moving between pages, on a window that holds more than one.
     void pageNavigation()
     {
