@@ -1,5 +1,7 @@
 #include "reportpreview.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -186,6 +189,7 @@ void ReportPreview::setPreparing(bool preparing)
     m_progress->setVisible(preparing);
     if (preparing)
         m_progress->setValue(0);
+    updateView();
 }
 
 void ReportPreview::setPreparingProgress(int done, int total)
@@ -213,6 +217,10 @@ void ReportPreview::placeOnChosenPaper()
     m_pages = m_source ? printout::pagesOnChosenPaper(m_given, m_source->printerSettings()) : m_given;
     m_page = qMin(m_page, qMax(0, pageCount() - 1));
     updateView();
+    // Once the window's own loop runs, after the caller has given the rest (the texts
+    // that do not fit, which printing and saving tell first).
+    if (m_afterPreparing && !m_pages.isEmpty())
+        QTimer::singleShot(0, this, std::exchange(m_afterPreparing, {}));
 }
 
 QString ReportPreview::statusText() const
@@ -249,8 +257,11 @@ void ReportPreview::updateView()
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pageCount());
     m_last->setEnabled(m_page + 1 < pageCount());
-    m_print->setEnabled(!m_pages.isEmpty());
-    m_save->setEnabled(!m_pages.isEmpty());
+    // The window shows before its page is prepared; Ctrl+P or Ctrl+S pressed as it opens
+    // is taken then and done once the page is there, not lost.
+    const bool printable = !m_pages.isEmpty() || isPreparingShown();
+    m_print->setEnabled(printable);
+    m_save->setEnabled(printable);
 }
 
 void ReportPreview::firstPage()
@@ -336,6 +347,10 @@ QString ReportPreview::print()
 {
     // Exactly the page shown: a page prepared again from the report would carry the
     // chart of a later print command, another case than the one this window shows.
+    if (m_pages.isEmpty() && isPreparingShown()) {
+        m_afterPreparing = [this] { print(); };
+        return {};
+    }
     const QList<printout::PreparedPage> pages = m_pages;
     if (pages.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
@@ -379,6 +394,10 @@ QList<FileType> ReportPreview::saveTypes()
 
 QString ReportPreview::save()
 {
+    if (m_pages.isEmpty() && isPreparingShown()) {
+        m_afterPreparing = [this] { save(); };
+        return {};
+    }
     const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes());
     if (name.fileName.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};

@@ -792,6 +792,52 @@ private slots:
         QCOMPARE(cellOnPage(page, 4, 0), QString());
     }
 
+    // Printing or saving asked for in the preview while its page is being prepared, as a
+    // key pressed as soon as the window shows: done once the page is there, on that page.
+    void commandWhilePreparingIsDoneAfter_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Печать") << QStringLiteral("Print");
+        QTest::newRow("Сохранить") << QStringLiteral("Save");
+    }
+
+    void commandWhilePreparingIsDoneAfter()
+    {
+        QFETCH(QString, command);
+        const QString written = work.filePath(QStringLiteral("asked-while-preparing.pdf"));
+        QFile::remove(written);
+        printout::PrinterSettings toFile;
+        toFile.outputFileName = written;
+        report->setPrinterSettings(toFile);
+        const SaveDialogHook::Scoped saveAs([&](const QString &, const QString &) { return SaveName{written, 0}; });
+        window->ageField()->setText(QStringLiteral("40"));
+        bool asked = false;
+        const QMetaObject::Connection preparing = connect(report.get(), &Report::preparing, this, [&] {
+            if (asked)
+                return;
+            asked = true;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *preview = qobject_cast<ReportPreview *>(widget)) {
+                    QVERIFY(preview->isPreparingShown());
+                    QVERIFY(preview->action(command.toLatin1().constData())->isEnabled());
+                    preview->action(command.toLatin1().constData())->trigger();
+                    QVERIFY(!QFile::exists(written));
+                }
+        });
+        onPreview = [&](ReportPreview *) { QTRY_VERIFY(QFile::exists(written)); };
+        print();
+        disconnect(preparing);
+        report->setPrinterSettings({});
+        QVERIFY(asked);
+        QCOMPARE(messages, QStringList());
+        QUARNELIS_REQUIRE_PDF_READER();
+        // The page that was being prepared, the age on it.
+        const PdfWords pdf = readPdfWords(written);
+        QCOMPARE(pdf.error, QString());
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word &w) { return w.text == u"40"; }));
+    }
+
     // Something thrown while the page is prepared (the application goes on after it)
     // leaves no report stuck preparing: the next press prints.
     void failureWhilePreparingLeavesNothingStuck()
