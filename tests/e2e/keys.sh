@@ -7,7 +7,8 @@
 # with the typed name and age on it.
 #   keys.sh PROGRAM [LAYOUT]   the Linux program, with the keyboard layout LAYOUT (us;
 #                              ru,us for a Russian one, where the Cyrillic keys are used);
-#   keys.sh PROGRAM.exe        the Windows program under Wine, with the Latin keys.
+#   keys.sh PROGRAM.exe        the Windows program under Wine, with the Latin keys and a
+#                              CUPS PDF queue as its printer.
 # E2E_KEEP=<dir> keeps the screen with the printer set-up (keys-printer-setup.png, or
 # keys-wine-printer-setup.png under Wine).
 source "$(dirname "$0")/x11session.sh"
@@ -21,6 +22,9 @@ AGE_AFTER_F11=40.19
 
 if [[ $QUARNELIS == *.exe ]]; then
     source "$(dirname "$0")/winesession.sh"
+    # Windows' printer set-up opens only with a printer installed: a CUPS PDF queue, which
+    # the prefix takes as it is made.
+    start_print_queue QuarnelisKeysPDF
     start_wine
     start_wine_program 0
     SHOT=keys-wine-printer-setup.png
@@ -83,10 +87,11 @@ looks_unlike() {
     done
 }
 # Saved, the page is prepared: only then is the picture the page's at its width.
-save_page "$E2E_TMP/page.txt"
-wait_until "$PATIENCE" file_complete "$E2E_TMP/page.txt" || fail "Ctrl+S did not save the page"
+save_page "$E2E_TMP/page.pdf"
+wait_until "$PATIENCE" file_complete "$E2E_TMP/page.pdf" || fail "Ctrl+S did not save the page: $(ls "$E2E_TMP")"
+page=$(pdftotext -raw "$E2E_TMP/page.pdf" - | tr -d ' \n')
 for text in "$EXPERT" "$AGE"; do
-    grep -qF "$text" "$E2E_TMP/page.txt" || fail "'$text' is not on the page: $(cat "$E2E_TMP/page.txt")"
+    [[ $page == *"${text// /}"* ]] || fail "'$text' is not on the page: $page"
 done
 echo "ok - Ctrl+S saved the page with the expert and the age typed after their keys"
 activate "$PREVIEW"
