@@ -221,9 +221,9 @@ open_preview() {
 }
 
 # Presses a key in a window until the condition command holds, as a person presses
-# again. The preview takes no command until its page is prepared, and a busy machine may
-# be slow to show a dialog; a key pressed meanwhile does nothing, and one pressed while a
-# dialog is up reaches a window it blocks and does nothing either.
+# again. A key pressed while a dialog is up reaches a window it blocks and does nothing,
+# and a Wine window may show itself active a moment before it takes keys; every press
+# after the first counts as a lost key (key_lost), since the program may have lost it.
 press_until() {
     local window=$1 key=$2 deadline=$((SECONDS + PATIENCE)) pressed=""
     shift 2
@@ -245,8 +245,8 @@ press_until() {
 }
 
 # The preview's printer set-up, opened with its key (Ctrl+Shift+P) and accepted with
-# Return as it opens (with E2E_KEEP set, the screen kept as printer-set-up.png first); the window
-# besides the main window and the preview while it is open.
+# Return as it opens (with E2E_KEEP set, the screen kept as printer-set-up.png first);
+# the window besides the main window and the preview while it is open.
 printer_setup=""
 printer_setup_shown() {
     printer_setup=$(other_window "$WINDOW" "$PREVIEW")
