@@ -1,5 +1,7 @@
 #include "reportpreview.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -85,12 +88,14 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     auto *bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(bar);
-    connect(addAction(bar, "WholePage", QStringLiteral("Вся страница"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::WholePage); });
-    connect(addAction(bar, "Actual", QStringLiteral("100 %"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::Actual); });
-    connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), {}), &QAction::triggered, this,
-            [this] { setZoom(Zoom::PageWidth); });
+    // The tools take no keyboard focus, so every one of them has a key. The zooms have
+    // the keys PDF readers give them; digits are the same on a Russian layout.
+    connect(addAction(bar, "WholePage", QStringLiteral("Вся страница"), QKeySequence(Qt::CTRL | Qt::Key_0)),
+            &QAction::triggered, this, [this] { setZoom(Zoom::WholePage); });
+    connect(addAction(bar, "Actual", QStringLiteral("100 %"), QKeySequence(Qt::CTRL | Qt::Key_1)), &QAction::triggered,
+            this, [this] { setZoom(Zoom::Actual); });
+    connect(addAction(bar, "PageWidth", QStringLiteral("По ширине"), QKeySequence(Qt::CTRL | Qt::Key_2)),
+            &QAction::triggered, this, [this] { setZoom(Zoom::PageWidth); });
     bar->addSeparator();
     m_first = addAction(bar, "First", QStringLiteral("<< Первая"), QKeySequence(Qt::CTRL | Qt::Key_Home));
     connect(m_first, &QAction::triggered, this, &ReportPreview::firstPage);
@@ -101,8 +106,11 @@ ReportPreview::ReportPreview(PageSource *source, QWidget *parent)
     m_last = addAction(bar, "Last", QStringLiteral("Последняя >>"), QKeySequence(Qt::CTRL | Qt::Key_End));
     connect(m_last, &QAction::triggered, this, &ReportPreview::lastPage);
     bar->addSeparator();
-    connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"), {}), &QAction::triggered, this,
-            &ReportPreview::printerSetup);
+    // Beside Ctrl+P, as "page set-up" is in many programs; without it the paper could not
+    // be chosen without a mouse.
+    connect(addAction(bar, "PrinterSetup", QStringLiteral("Настройка принтера"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)),
+            &QAction::triggered, this, &ReportPreview::printerSetup);
     m_print = addAction(bar, "Print", QStringLiteral("Печать"), QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(m_print, &QAction::triggered, this, &ReportPreview::print);
     m_save = addAction(bar, "Save", QStringLiteral("Сохранить"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -182,6 +190,7 @@ void ReportPreview::setPreparing(bool preparing)
     m_progress->setVisible(preparing);
     if (preparing)
         m_progress->setValue(0);
+    updateView();
 }
 
 void ReportPreview::setPreparingProgress(int done, int total)
@@ -209,6 +218,10 @@ void ReportPreview::placeOnChosenPaper()
     m_pages = m_source ? printout::pagesOnChosenPaper(m_given, m_source->printerSettings()) : m_given;
     m_page = qMin(m_page, qMax(0, pageCount() - 1));
     updateView();
+    // Once the window's own loop runs, after the caller has given the rest (the texts
+    // that do not fit, which printing and saving tell first).
+    if (m_afterPreparing && !m_pages.isEmpty())
+        QTimer::singleShot(0, this, std::exchange(m_afterPreparing, {}));
 }
 
 QString ReportPreview::statusText() const
@@ -250,8 +263,11 @@ void ReportPreview::updateView()
     m_previous->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < pageCount());
     m_last->setEnabled(m_page + 1 < pageCount());
-    m_print->setEnabled(!m_pages.isEmpty());
-    m_save->setEnabled(!m_pages.isEmpty());
+    // The window shows before its page is prepared; Ctrl+P or Ctrl+S pressed as it opens
+    // is taken then and done once the page is there, not lost.
+    const bool printable = !m_pages.isEmpty() || isPreparingShown();
+    m_print->setEnabled(printable);
+    m_save->setEnabled(printable);
 }
 
 void ReportPreview::firstPage()
@@ -339,6 +355,10 @@ QString ReportPreview::print()
 {
     // Exactly the page shown: a page prepared again from the report would carry the
     // chart of a later print command, another case than the one this window shows.
+    if (m_pages.isEmpty() && isPreparingShown()) {
+        m_afterPreparing = [this] { print(); };
+        return {};
+    }
     const QList<printout::PreparedPage> pages = m_pages;
     if (pages.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
@@ -392,6 +412,10 @@ QList<FileType> ReportPreview::saveTypes()
 
 QString ReportPreview::save()
 {
+    if (m_pages.isEmpty() && isPreparingShown()) {
+        m_afterPreparing = [this] { save(); };
+        return {};
+    }
     const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes());
     if (name.fileName.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};

@@ -66,7 +66,8 @@ public:
     void nextPage();
     void lastPage();
 
-    // Each returns what failed, or the empty text; the window shows it as well.
+    // Each returns what failed, or the empty text; the window shows it as well. Printing
+    // and saving asked for while the page is being prepared are done once it is there.
     QString printerSetup();
     QString print();
     QString save();
@@ -126,4 +127,6 @@ private:
     QAction *m_last = nullptr;
     QAction *m_print = nullptr;
     QAction *m_save = nullptr;
+    // Printing or saving asked for while the page was being prepared, done once it is there.
+    std::function<void()> m_afterPreparing;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QUndoStack>
 
@@ -156,6 +157,28 @@ void ChartWindow::connectActions()
     connect(m_undoStack, &QUndoStack::canUndoChanged, m_ui->actionUndo, &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::canRedoChanged, m_ui->actionRedo, &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &ChartWindow::updateUnsavedMark);
+
+    connectFieldKeys();
+}
+
+void ChartWindow::connectFieldKeys()
+{
+    // The expert box stays out of the Tab order, which walks the teeth as designed, and
+    // the age field comes after the 32 teeth in it; each has a key of its own. No "&" in
+    // their captions: the style underlines a mnemonic's letter, and the captions are to
+    // look as designed. The Cyrillic key is the caption's first letter on a Russian
+    // layout; the Latin one works on any layout (Qt also tries the Latin letter of the
+    // key pressed), so neither depends on the layout that happens to be active.
+    const auto focusKey = [this](QWidget *field, QChar cyrillic, Qt::Key latin) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys({QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(cyrillic.unicode()))),
+                           QKeySequence(QKeyCombination(Qt::AltModifier, latin))});
+        // As a label's buddy takes it: the text selected, so that typing replaces it.
+        connect(shortcut, &QShortcut::activated, field, [field] { field->setFocus(Qt::ShortcutFocusReason); });
+        return shortcut;
+    };
+    focusKey(m_ui->expertBox, u'Э', Qt::Key_E)->setObjectName(QStringLiteral("expertKey"));
+    focusKey(m_ui->ageField, u'В', Qt::Key_V)->setObjectName(QStringLiteral("ageKey"));
 }
 
 void ChartWindow::setUpChart()

@@ -145,6 +145,7 @@ private:
     void connectToothButtons();
     void connectMarkCommands();
     void connectActions();
+    void connectFieldKeys();
     void setUpChart();
     void loadExpertNames();
     void selectTooth(int tooth);

@@ -11,7 +11,7 @@ source "$(dirname "$0")/printedpage.sh"
 QUARNELIS=$1
 
 session_print_queue "QuarnelisPaper-$$"
-trap 'stop_print_queue; e2e_cleanup' EXIT
+trap 'status=$?; stop_print_queue; e2e_cleanup "$status"' EXIT
 start_x 1280x800x24
 start_program
 open_preview

@@ -102,9 +102,9 @@ if [ -n "${STOP_SERVER:-}" ]; then
     # The cleanup of the session as it was started (Wine's ends its wineserver first,
     # or the prefix is still being written while it is removed).
     if on_wine; then
-        trap 'resume_server; wine_cleanup' EXIT
+        trap 'status=$?; resume_server; (exit "$status"); wine_cleanup' EXIT
     else
-        trap 'resume_server; e2e_cleanup' EXIT
+        trap 'status=$?; resume_server; e2e_cleanup "$status"' EXIT
     fi
     keys ctrl+s
     read_message

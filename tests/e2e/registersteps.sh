@@ -115,7 +115,7 @@ start_copy() {
     WINDOW=$found
     activate "$WINDOW"
     # Wine shows the window before it takes keys: the age field is read until it answers.
-    wait_until "$PATIENCE" age_field_reads 0 || fail "the program ($1) takes no keys: '$(copied_text)'"
+    wait_until_taking_keys 0 || fail "the program ($1) takes no keys: '$(copied_text)'"
     keys Tab
     w=$WINDOW
     WINDOW=$saved
@@ -255,8 +255,8 @@ save_preview_pdf() {
     wait_until "$PATIENCE" preview_of "$window" "$@" || fail "no preview window"
     wait_until "$PATIENCE" is_active "$PREVIEW" || fail "the preview did not get the keyboard"
     window_manager_caught_up
-    # The whole page, its footer at the bottom: "Вся страница", the tool bar's first tool.
-    xdotool mousemove --window "$PREVIEW" $((50 * ${WINE_DPI:-96} / 96)) $((14 * ${WINE_DPI:-96} / 96)) click 1
+    # The whole page, its footer at the bottom: "Вся страница", Ctrl+0.
+    keys ctrl+0
     window_manager_caught_up
     save_page_as "$(native_path "$pdf")"
     wait_until "$PATIENCE" file_complete "$pdf" || fail "the page was not saved to $pdf"

@@ -63,7 +63,7 @@ wait_until "$PATIENCE" dialog_gone || fail "the question did not close"
 through_dialog "Открыть карту" "$(winepath -w "$E2E_TMP/case.zfchart")"
 activate "$WINDOW"
 # The file is read once the dialog has gone, so the age is read until the chart is there.
-wait_until "$PATIENCE" age_field_reads "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
+wait_until_taking_keys "53,32" || fail "the age opened with Ctrl+O reads '$(copied_text)', not 53,32"
 echo "ok - age opened with Ctrl+O: 53,32"
 save_chart "$E2E_TMP/third"
 same_chart "$E2E_TMP/case.zfchart" "$E2E_TMP/third.zfchart" "the chart opened with Ctrl+O differs"

@@ -91,8 +91,7 @@ listed_as() {
 # changes; one name a line.
 expert_list() {
     local previous="" current
-    xdotool mousemove --window "$WINDOW" 170 518 click 1
-    current=$(copied_text)
+    current=$(copied_text focus_expert_box)
     while [ "$current" != "$previous" ]; do
         echo "$current"
         previous=$current
@@ -130,7 +129,7 @@ start_from_start_menu() {
     APP_PID=$!
     wait_until "$PATIENCE" main_window_shown || fail "the program of the Start-menu entry shows no window"
     activate "$WINDOW"
-    wait_until "$PATIENCE" age_field_reads 0 || fail "the program's age field reads '$(copied_text)', not 0"
+    wait_until_taking_keys 0 || fail "the program's age field reads '$(copied_text)', not 0"
 }
 end_program() {
     activate "$WINDOW"
@@ -199,7 +198,7 @@ wine "$program" >"$E2E_TMP/program.log" 2>&1 &
 APP_PID=$!
 wait_until "$PATIENCE" main_window_shown || fail "the upgraded program shows no window"
 activate "$WINDOW"
-wait_until "$PATIENCE" age_field_reads 0 || fail "the upgraded program's age field reads '$(copied_text)', not 0"
+wait_until_taking_keys 0 || fail "the upgraded program's age field reads '$(copied_text)', not 0"
 expect_experts "$name1" "$name2"
 end_program
 echo "ok - upgraded in place: the same path, the settings kept, one entry"

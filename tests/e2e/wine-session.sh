@@ -142,8 +142,8 @@ shot preview
 # The main window still takes marks while the preview is open: Ins on tooth 30 takes
 # its mark away and gives it back.
 activate "$WINDOW"
-# Wine may report the window active a moment before it takes keys: it is clicked until it does.
-wait_until "$PATIENCE" age_field_reads "$age" || fail "the main window takes no keys with the preview open"
+# Wine may report the window active a moment before it takes keys: its age field is read until it does.
+wait_until_taking_keys "$age" || fail "the main window takes no keys with the preview open"
 keys "shift+Tab*2" Insert "Tab*2"
 without=$(copied_text)
 [ -n "$without" ] && [ "$without" != "$age" ] || fail "Ins with the preview open changed nothing: '$without'"
@@ -151,9 +151,8 @@ keys "shift+Tab*2" Insert "Tab*2"
 expect_eq "age after Ins twice with the preview open" "$(copied_text)" "$age"
 
 # The expert list: the registry's names, in order, the first one chosen.
-# The click reaches the program before the keys that read the field, as X sends both in order.
-xdotool mousemove --window "$WINDOW" "$(scaled 170)" "$(scaled 518)" click 1
-expect_eq "expert 1" "$(copied_text)" "Константинопольская-Старомонастырская А.В."
+# Alt+E puts the focus in the box, before the keys that read it, as X sends them in order.
+expect_eq "expert 1" "$(copied_text focus_expert_box)" "Константинопольская-Старомонастырская А.В."
 keys Down
 expect_eq "expert 2" "$(copied_text)" "Смирнова, А.В."
 keys Down

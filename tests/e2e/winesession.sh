@@ -33,7 +33,7 @@ start_wine_program() {
     APP_PID=$!
     wait_until "$PATIENCE" main_window_shown || fail "the main window did not appear"
     activate "$WINDOW"
-    wait_until "$PATIENCE" age_field_reads "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
+    wait_until_taking_keys "$age" || fail "the age at start reads '$(copied_text)', not '$age'"
     keys Tab
 }
 

@@ -10,6 +10,8 @@ APP_PID=""
 SMALL_DISK=""
 
 e2e_cleanup() {
+    # The test's own status, or the one a caller's trap passes on.
+    local status=${1:-$?}
     [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
     if [ -n "$SMALL_DISK" ]; then
         # The program goes first: its file dialog may still look into the folder.
@@ -18,7 +20,14 @@ e2e_cleanup() {
     fi
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    # Keys lost in a subshell (a read in "$(...)") are counted here, where the test ends.
+    local lost
+    lost=$(lost_key_count)
     rm -rf "$E2E_TMP"
+    if [ "$status" -eq 0 ] && [ "$lost" -gt 1 ]; then
+        echo "FAIL: $lost keys were lost in this test (more than one can be the program's fault)" >&2
+        exit 1
+    fi
 }
 trap e2e_cleanup EXIT
 
@@ -46,6 +55,19 @@ mount_small_disk() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/waiting.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/printqueue.sh"
+
+# A key that a loop below presses again, because what it was to do did not come, was
+# lost. A busy machine loses one now and then, as a person's key is sometimes missed;
+# more than one in a test is taken for the program's fault. Each is noted in the log and
+# counted in a file, so that one lost in a subshell counts too.
+lost_key_count() {
+    if [ -f "$E2E_TMP/lost-keys" ]; then wc -l <"$E2E_TMP/lost-keys"; else echo 0; fi
+}
+key_lost() {
+    echo "$1" >>"$E2E_TMP/lost-keys"
+    echo "note: a key was lost ($(lost_key_count) in this test): $1" >&2
+    [ "$(lost_key_count)" -le 1 ] || fail "more than one key was lost in this test: $(paste -sd ';' "$E2E_TMP/lost-keys")"
+}
 
 # Starts Xvfb on a free display and openbox on it.
 start_x() {
@@ -111,10 +133,12 @@ keyboard_settled() {
     window_manager_caught_up
 }
 
-# The keys a person presses for the Latin letters A, C and X; with a Russian layout
-# active the same keys send Cyrillic letters.
+# The keys a person presses for the Latin letters A, C, E, V and X; with a Russian
+# layout active the same keys send Cyrillic letters.
 KEY_A=a
 KEY_C=c
+KEY_E=e
+KEY_V=v
 KEY_X=x
 use_layout() {
     setxkbmap -layout "$1" || fail "cannot set the keyboard layout $1"
@@ -122,6 +146,8 @@ use_layout() {
     if [ "${1%%,*}" = ru ]; then
         KEY_A=Cyrillic_ef
         KEY_C=Cyrillic_es
+        KEY_E=Cyrillic_u
+        KEY_V=Cyrillic_em
         KEY_X=Cyrillic_che
     fi
 }
@@ -188,20 +214,19 @@ preview_shown() {
     PREVIEW=$(other_window "$WINDOW")
 }
 
-# Clicks "Печать" in the main window and waits for the preview; sets PREVIEW.
+# Ctrl+P ("Печать") in the main window, and the preview waited for; sets PREVIEW.
 open_preview() {
     activate "$WINDOW"
-    # The button's place in the design, scaled with the screen (WINE_DPI under Wine).
-    xdotool mousemove --window "$WINDOW" $((156 * ${WINE_DPI:-96} / 96)) $((43 * ${WINE_DPI:-96} / 96)) click 1
+    keys ctrl+p
     wait_until "$PATIENCE" preview_shown || fail "no preview window"
 }
 
 # Presses a key in a window until the condition command holds, as a person presses
-# again. The preview takes no command until its page is prepared, and a busy machine may
-# be slow to show a dialog; a key pressed meanwhile does nothing, and one pressed while a
-# dialog is up reaches a window it blocks and does nothing either.
+# again. A key pressed while a dialog is up reaches a window it blocks and does nothing,
+# and a Wine window may show itself active a moment before it takes keys; every press
+# after the first counts as a lost key (key_lost), since the program may have lost it.
 press_until() {
-    local window=$1 key=$2 deadline=$((SECONDS + PATIENCE))
+    local window=$1 key=$2 deadline=$((SECONDS + PATIENCE)) pressed=""
     shift 2
     until "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
@@ -209,41 +234,20 @@ press_until() {
         # Only into that window: the program's other windows have commands of their own
         # on the same keys.
         if wait_until 5 is_active "$window"; then
+            [ -z "${pressed:-}" ] || key_lost "$key in [$(xdotool getwindowname "$window" 2>/dev/null)] did nothing"
             keys "$key"
+            pressed=1
         fi
-        wait_until 5 "$@" && return 0
+        wait_until 10 "$@" && return 0
     done
     # Not the loop's own status: that is its last command's, a wait that may have given
     # up just before the condition came true.
     return 0
 }
 
-# Clicks a tool of the preview's tool bar, counted from the bar's right end (1 is
-# "Закрыть", 5 "Настройка принтера"). The tools show text only and take no keyboard
-# focus, so they are found on a picture of the bar: runs of ink, a tool's words a space
-# apart, the tools further. Places in the design's pixels, scaled with the screen.
-click_preview_tool() {
-    local n=$1 dpi=${WINE_DPI:-96} x
-    import -window "$PREVIEW" "$E2E_TMP/toolbar.png"
-    x=$(convert "$E2E_TMP/toolbar.png" -crop "x$((18 * dpi / 96))+0+$((5 * dpi / 96))" +repage \
-        -colorspace Gray -depth 8 txt:- | awk -F'[ ,:()]+' -v n="$n" -v gap=$((8 * dpi / 96)) '
-        NR == 2 { background = $3 }
-        NR > 1 && background - $3 > 40 { ink[$1] = 1; if ($1 > width) width = $1 }
-        END {
-            count = 0; start = -1
-            for (x = 0; x <= width + gap + 1; x++) {
-                if (x in ink) { if (start < 0) start = x; last = x }
-                else if (start >= 0 && x - last > gap) { runs[++count] = int((start + last) / 2); start = -1 }
-            }
-            if (count >= n) print runs[count - n + 1]
-        }')
-    [ -n "$x" ] || fail "no tool $n from the right on the preview's tool bar"
-    xdotool mousemove --window "$PREVIEW" "$x" $((14 * dpi / 96)) click 1
-}
-
-# The preview's printer set-up, opened with its tool and accepted with Return as it
-# opens (with E2E_KEEP set, the screen kept as printer-set-up.png first); the window
-# besides the main window and the preview while it is open.
+# The preview's printer set-up, opened with its key (Ctrl+Shift+P) and accepted with
+# Return as it opens (with E2E_KEEP set, the screen kept as printer-set-up.png first);
+# the window besides the main window and the preview while it is open.
 printer_setup=""
 printer_setup_shown() {
     printer_setup=$(other_window "$WINDOW" "$PREVIEW")
@@ -252,9 +256,7 @@ printer_setup_gone() {
     ! window_shown "$printer_setup"
 }
 accept_printer_setup() {
-    activate "$PREVIEW"
-    click_preview_tool 5
-    wait_until "$PATIENCE" printer_setup_shown || fail "the printer set-up did not open"
+    press_until "$PREVIEW" ctrl+shift+p printer_setup_shown || fail "Ctrl+Shift+P did not open the printer set-up"
     wait_until "$PATIENCE" is_active "$printer_setup" || fail "the printer set-up did not get the keyboard"
     [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/printer-set-up.png"
     keys Return
@@ -296,9 +298,9 @@ keys() {
 # keys are sent only while the window that was active at the start still is, in one
 # xdotool call; otherwise the read comes back empty, which no caller takes for a value.
 #
-# A command given (a click into the field) is how the field is reached; it is run before
-# each press of Ctrl+A and Ctrl+C, as a person whose copy brought nothing clicks into
-# the field again before pressing them again.
+# A command given (the field's key) is how the field is reached; it is run before each
+# press of Ctrl+A and Ctrl+C, as a person whose copy brought nothing goes to the field
+# again before pressing them again.
 clipboard_text() {
     timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
@@ -321,8 +323,12 @@ copied_text() {
         [ $# -eq 0 ] || "$@"
         xdotool key --delay 15 --clearmodifiers "ctrl+$KEY_A" "ctrl+$KEY_C"
         wait_until 10 clipboard_filled && break
-        echo "note: Ctrl+C copied nothing from [$(xdotool getwindowname "$window" 2>/dev/null)]" >&2
         [ $SECONDS -lt $deadline ] || break
+        if [ -n "${TAKING_KEYS_YET:-}" ]; then
+            echo "note: [$(xdotool getwindowname "$window" 2>/dev/null)] takes no keys yet" >&2
+        else
+            key_lost "Ctrl+C copied nothing from [$(xdotool getwindowname "$window" 2>/dev/null)]"
+        fi
     done
     clipboard_text || true
 }
@@ -367,12 +373,13 @@ start_wine() {
     trap wine_cleanup EXIT
 }
 wine_cleanup() {
+    local status=$?
     # -k only asks; -w waits until the server and its processes are gone, so that none
     # of them still writes into the prefix while it is removed.
     wineserver -k >/dev/null 2>&1 || true
     wineserver -w >/dev/null 2>&1 || true
     stop_print_queue
-    e2e_cleanup
+    e2e_cleanup "$status"
 }
 
 # Wine's windows: xdotool's --onlyvisible does not see them and its name patterns do
@@ -462,16 +469,26 @@ chart_without_time() {
     tr -d '\r' <"$1" | grep -v '^    "saved": '
 }
 
-# The age field clicked with the mouse (its place in the design, scaled with the screen
-# under Wine), then read, clicked again before each further try; and the age read by
-# going back to the field from the first tooth (the age field is before it in the tab
-# order). A click that does not reach the field leaves the focus where opening a chart
-# puts it, on the first tooth, from which Ctrl+C copies nothing.
-click_age_field() {
-    xdotool mousemove --window "$WINDOW" $((470 * ${WINE_DPI:-96} / 96)) $((518 * ${WINE_DPI:-96} / 96)) click 1
+# The age field reached with its key (Alt+V), then read, the key pressed again before
+# each further try; and the age read by going back to the field from the first tooth
+# (the age field is before it in the tab order). A key that does not reach the field
+# leaves the focus where opening a chart puts it, on the first tooth, from which Ctrl+C
+# copies nothing. The expert box has a key of its own too (Alt+E).
+focus_age_field() {
+    keys "alt+$KEY_V"
+}
+focus_expert_box() {
+    keys "alt+$KEY_E"
 }
 age_field_reads() {
-    [ "$(copied_text click_age_field)" = "$1" ]
+    [ "$(copied_text focus_age_field)" = "$1" ]
+}
+# Waits until the main window takes keys: its age field read until it shows $1. Wine
+# shows a window active a moment before it takes keys, so a read that copies nothing
+# here is noted but not counted as a lost key; once the age has been read, every key
+# counts.
+wait_until_taking_keys() {
+    TAKING_KEYS_YET=1 wait_until "$PATIENCE" age_field_reads "$1"
 }
 age_shown() {
     keys shift+Tab
@@ -491,6 +508,7 @@ return_until() {
     keys Return
     until wait_until 10 "$@"; do
         [ $SECONDS -lt $deadline ] || return 1
+        key_lost "Return in the file dialog did nothing"
         keys Return
     done
 }
@@ -541,6 +559,7 @@ type_name() {
         select_name
         xdotool type --delay 5 "$1"
         [ "$(copied_text select_name)" = "$1" ] && return 0
+        key_lost "the name typed into the file dialog reads '$(copied_text select_name)', not '$1'"
     done
     fail "the file dialog's name field reads '$(copied_text select_name)', not '$1'"
 }

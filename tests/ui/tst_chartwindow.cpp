@@ -153,6 +153,43 @@ private slots:
         QCOMPARE(window->currentTooth(), 8);
     }
 
+    // The expert box and the age field each take the focus from a key of their own, on a
+    // Russian layout (the caption's first letter) and on a Latin one, from wherever the
+    // focus is, their text selected so that typing replaces it; the tooth stays selected.
+    void fieldKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("expert"); // the expert box, or else the age field
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("Alt+Э") << int(0x042D) << true << QStringLiteral("Orlov D.K.");
+        QTest::newRow("Alt+E") << int(Qt::Key_E) << true << QStringLiteral("Orlov D.K.");
+        QTest::newRow("Alt+В") << int(0x0412) << false << QStringLiteral("45");
+        QTest::newRow("Alt+V") << int(Qt::Key_V) << false << QStringLiteral("45");
+    }
+
+    void fieldKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, expert);
+        QFETCH(QString, typed);
+        for (int i = 0; i < 5; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(window->currentTooth(), 5);
+        const QString expertBefore = window->expertBox()->currentText();
+        // Sent with its letter, as a keyboard sends it: QTest makes none for a Cyrillic key.
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(key), QString(QChar(key)).toLower(),
+                            Qt::AltModifier);
+        QWidget *field = expert ? static_cast<QWidget *>(window->expertBox()) : window->ageField();
+        QCOMPARE(QApplication::focusWidget() == field || field->isAncestorOf(QApplication::focusWidget()), true);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(expert ? window->expertBox()->currentText() : age(), typed);
+        QCOMPARE(expert ? age() : window->expertBox()->currentText(), expert ? QStringLiteral("0") : expertBefore);
+        // The marking keys still mark the tooth that was selected.
+        press(Qt::Key_F9);
+        QCOMPARE(window->currentTooth(), 5);
+        QCOMPARE(cell(5, StatusRow), u16(u"Кр"));
+    }
+
     void mousePressSelects()
     {
         QTest::mousePress(toothButton(25), Qt::LeftButton);

@@ -792,6 +792,52 @@ private slots:
         QCOMPARE(cellOnPage(page, 4, 0), QString());
     }
 
+    // Printing or saving asked for in the preview while its page is being prepared, as a
+    // key pressed as soon as the window shows: done once the page is there, on that page.
+    void commandWhilePreparingIsDoneAfter_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Печать") << QStringLiteral("Print");
+        QTest::newRow("Сохранить") << QStringLiteral("Save");
+    }
+
+    void commandWhilePreparingIsDoneAfter()
+    {
+        QFETCH(QString, command);
+        const QString written = work.filePath(QStringLiteral("asked-while-preparing.pdf"));
+        QFile::remove(written);
+        printout::PrinterSettings toFile;
+        toFile.outputFileName = written;
+        report->setPrinterSettings(toFile);
+        const SaveDialogHook::Scoped saveAs([&](const QString &, const QString &) { return SaveName{written, 0}; });
+        window->ageField()->setText(QStringLiteral("40"));
+        bool asked = false;
+        const QMetaObject::Connection preparing = connect(report.get(), &Report::preparing, this, [&] {
+            if (asked)
+                return;
+            asked = true;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *preview = qobject_cast<ReportPreview *>(widget)) {
+                    QVERIFY(preview->isPreparingShown());
+                    QVERIFY(preview->action(command.toLatin1().constData())->isEnabled());
+                    preview->action(command.toLatin1().constData())->trigger();
+                    QVERIFY(!QFile::exists(written));
+                }
+        });
+        onPreview = [&](ReportPreview *) { QTRY_VERIFY(QFile::exists(written)); };
+        print();
+        disconnect(preparing);
+        report->setPrinterSettings({});
+        QVERIFY(asked);
+        QCOMPARE(messages, QStringList());
+        QUARNELIS_REQUIRE_PDF_READER();
+        // The page that was being prepared, the age on it.
+        const PdfWords pdf = readPdfWords(written);
+        QCOMPARE(pdf.error, QString());
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(std::any_of(pdf.words.begin(), pdf.words.end(), [](const Word &w) { return w.text == u"40"; }));
+    }
+
     // Something thrown while the page is prepared (the application goes on after it)
     // leaves no report stuck preparing: the next press prints.
     void failureWhilePreparingLeavesNothingStuck()
@@ -865,6 +911,75 @@ private slots:
         QCOMPARE(shown.size(), 1);
         // Back in the main window, whose shortcuts work only while it is active.
         QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    }
+
+    // The tools of the preview take no keyboard focus; each has a key, which does that
+    // tool's work and nothing else. The zoom starts where the key is to change it.
+    void previewKeys_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QStringList>("done");
+        QTest::newRow("Ctrl+0 whole page") << QKeyCombination(Qt::ControlModifier, Qt::Key_0)
+                                           << QStringList{QStringLiteral("zoom WholePage")};
+        QTest::newRow("Ctrl+1 100 %") << QKeyCombination(Qt::ControlModifier, Qt::Key_1)
+                                      << QStringList{QStringLiteral("zoom Actual")};
+        QTest::newRow("Ctrl+2 page width") << QKeyCombination(Qt::ControlModifier, Qt::Key_2)
+                                           << QStringList{QStringLiteral("zoom PageWidth")};
+        QTest::newRow("Ctrl+Shift+P printer set-up")
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_P)
+            << QStringList{QStringLiteral("printer set-up")};
+        QTest::newRow("Ctrl+P print") << QKeyCombination(Qt::ControlModifier, Qt::Key_P)
+                                      << QStringList{QStringLiteral("printed")};
+        QTest::newRow("Ctrl+S save") << QKeyCombination(Qt::ControlModifier, Qt::Key_S)
+                                     << QStringList{QStringLiteral("saved")};
+    }
+
+    void previewKeys()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QStringList, done);
+        const QString printed = work.filePath(QStringLiteral("printed-by-key.pdf"));
+        const QString saved = work.filePath(QStringLiteral("saved-by-key.pdf"));
+        QFile::remove(printed);
+        QFile::remove(saved);
+        printout::PrinterSettings toFile;
+        toFile.outputFileName = printed;
+        report->setPrinterSettings(toFile);
+        QStringList happened;
+        const ReportPreview::PrinterSetupHook::Scoped setup([&](printout::PrinterSettings &) {
+            happened.append(QStringLiteral("printer set-up"));
+            return false;
+        });
+        const SaveDialogHook::Scoped saveAs([&](const QString &, const QString &) { return SaveName{saved, 0}; });
+        onPreview = [&](ReportPreview *preview) {
+            const auto zoomName = [](ReportPreview::Zoom zoom) {
+                switch (zoom) {
+                case ReportPreview::Zoom::WholePage:
+                    return QStringLiteral("WholePage");
+                case ReportPreview::Zoom::Actual:
+                    return QStringLiteral("Actual");
+                case ReportPreview::Zoom::PageWidth:
+                    return QStringLiteral("PageWidth");
+                }
+                return QString();
+            };
+            const ReportPreview::Zoom start = key.key() == Qt::Key_1 ? ReportPreview::Zoom::PageWidth
+                                                                     : ReportPreview::Zoom::Actual;
+            preview->setZoom(start);
+            QTRY_COMPARE(QApplication::activeWindow(), preview);
+            QTest::keyClick(preview, key.key(), key.keyboardModifiers());
+            if (preview->zoom() != start)
+                happened.append(QStringLiteral("zoom ") + zoomName(preview->zoom()));
+            if (QFile::exists(printed))
+                happened.append(QStringLiteral("printed"));
+            if (QFile::exists(saved))
+                happened.append(QStringLiteral("saved"));
+            preview->close();
+        };
+        print();
+        report->setPrinterSettings({});
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(happened, done);
     }
 
     // Moving between pages, on a window that holds more than one.
