@@ -18,6 +18,7 @@ bool askToDropUnsavedEntries(QWidget *parent, ChartReplacement replacement);
 
 // The chart file a person chooses to open, or to save to (with the chart file's
 // extension, and replacing a file only once they said so); empty when they cancel.
-// With a chart file open, the dialogs start in its folder.
-QString chooseChartToOpen(QWidget *parent, const QString &openChart);
-QString chooseChartToSave(QWidget *parent, const QString &openChart);
+// With a chart file open, the dialogs start in its folder, and otherwise in the last
+// folder a chart was opened from or saved to (empty: none).
+QString chooseChartToOpen(QWidget *parent, const QString &openChart, const QString &lastFolder = {});
+QString chooseChartToSave(QWidget *parent, const QString &openChart, const QString &lastFolder = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include "chartmodel.h"
 #include "chartregister.h"
 #include "markcommands.h"
+#include "userchoices.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,6 +20,7 @@ class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
 class FocusButton;
+class HelpWindow;
 class MatchWindow;
 class RegisterSession;
 class RegisterWindow;
@@ -84,6 +87,22 @@ public:
     // Opens this file without asking; false, after the message, when it was not opened.
     bool openChartFile(const QString &fileName);
 
+    // From now on the user's choices are kept in this store, and the window starts from
+    // what it holds: the printer set-up of the page, the folders the dialogs of charts and
+    // pages start in, the recent charts. Without one, as tests make the window, nothing is
+    // kept from one window to the next.
+    void keepUserChoices(const settings::UserChoicesStore &store);
+    // "Последние карты": the charts opened or saved last, the most recent first, as the
+    // submenu lists them; choosing one opens it as "Открыть карту…" does (after the
+    // question when there are changes not saved). A file no longer there is named in a
+    // message and taken off the list.
+    QStringList recentCharts() const;
+    void openRecentChart(const QString &fileName);
+
+    // "Справка": the guide, in its window (made on first use).
+    void showHelp();
+    HelpWindow *helpWindow() const { return m_helpWindow; }
+
     // The register ("Картотека"): its window, opened on first use with the register the
     // settings name; a chart of it opened in this window, its latest version to work on
     // or any version to view (nothing can be changed or saved over it); "Сохранить в
@@ -149,6 +168,14 @@ private:
     void updateCaption();
     void updateUnsavedMark();
     void setToothUnknown(int tooth, bool unknown);
+    // The choices as kept now; none without a store.
+    settings::UserChoices keptChoices() const;
+    // Reads the choices anew, changes them and keeps them when that changed anything; a
+    // failure is said once a run, as the next one would fail alike.
+    void changeChoices(const std::function<void(settings::UserChoices &)> &change);
+    void rememberChartFile(const QString &fileName);
+    void keepPageChoices();
+    void updateRecentMenu();
 
     std::unique_ptr<Ui::ChartWindow> m_ui;
     ChartPage *m_page;
@@ -169,4 +196,7 @@ private:
     RegisterWindow *m_registerWindow = nullptr;
     MatchWindow *m_matchWindow = nullptr;
     std::optional<RegisterChart> m_registerChart;
+    std::optional<settings::UserChoicesStore> m_choices;
+    bool m_choicesFailureShown = false;
+    HelpWindow *m_helpWindow = nullptr;
 };
