@@ -414,6 +414,7 @@ void ChartWindow::keepUserChoices(const settings::UserChoicesStore &store)
         // starts as the program always has.
         m_page->setPrinterSettings(printerchoice::keptPrinterSettings(
             kept, kept.printerName.isEmpty() ? QStringList() : QPrinterInfo::availablePrinterNames()));
+        m_startPrinterSettings = m_page->printerSettings();
         m_page->setPageFolder(kept.pageFolder);
         connect(m_page, &Report::choicesChanged, this, &ChartWindow::keepPageChoices, Qt::UniqueConnection);
     }
@@ -454,8 +455,12 @@ void ChartWindow::keepPageChoices()
 {
     if (!m_page)
         return;
-    changeChoices([this](settings::UserChoices &choices) {
-        printerchoice::keepPrinterSettings(choices, m_page->printerSettings());
+    // Only a set-up accepted in this run replaces the one kept: a kept printer not
+    // installed now stays kept for when it is back, and another copy's later choice stays.
+    const bool setUp = m_page->printerSettings() != m_startPrinterSettings;
+    changeChoices([this, setUp](settings::UserChoices &choices) {
+        if (setUp)
+            printerchoice::keepPrinterSettings(choices, m_page->printerSettings());
         choices.pageFolder = m_page->pageFolder();
     });
 }

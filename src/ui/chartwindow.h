@@ -12,6 +12,7 @@
 #include "chartmodel.h"
 #include "chartregister.h"
 #include "markcommands.h"
+#include "printing.h"
 #include "userchoices.h"
 
 class QComboBox;
@@ -197,6 +198,7 @@ private:
     MatchWindow *m_matchWindow = nullptr;
     std::optional<RegisterChart> m_registerChart;
     std::optional<settings::UserChoicesStore> m_choices;
+    printout::PrinterSettings m_startPrinterSettings; // as the kept choices gave it
     bool m_choicesFailureShown = false;
     HelpWindow *m_helpWindow = nullptr;
 };

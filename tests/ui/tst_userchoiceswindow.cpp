@@ -43,6 +43,7 @@ private slots:
     void paperKeptAfterRestart();
     void printerKeptWhileInstalled_data();
     void printerKeptWhileInstalled();
+    void goneprinterStaysKept();
     void paperNames_data();
     void paperNames();
     void recentChartsAfterRestart();
@@ -206,6 +207,26 @@ void TestUserChoicesWindow::printerKeptWhileInstalled()
     QVERIFY(choices.landscape);
     // A printer that has gone takes its paper with it: the set-up as designed.
     QCOMPARE(printerchoice::keptPrinterSettings(choices, installed), kept ? chosen : printout::PrinterSettings());
+}
+
+void TestUserChoicesWindow::goneprinterStaysKept()
+{
+    // A network printer away today: the run starts as designed, and what else the user
+    // chooses meanwhile does not make the program forget it.
+    settings::UserChoices choices;
+    choices.printerName = u16(u"Сетевой принтер, которого сейчас нет");
+    choices.paper = QStringLiteral("A4");
+    const settings::UserChoicesStore store(storeFile(), QSettings::IniFormat);
+    QCOMPARE(store.write(choices), QString());
+    QVERIFY(startRun());
+    QCOMPARE(m_page->printerSettings(), printout::PrinterSettings());
+    const QString pageFile = path(QStringLiteral("Страницы/пока без принтера.pdf"));
+    {
+        const SaveDialogHook::Scoped dialog([&](const QString &, const QString &) { return SaveName{pageFile, 0}; });
+        QVERIFY(preview([](ReportPreview *window) { QCOMPARE(window->save(), QString()); }));
+    }
+    choices.pageFolder = path(QStringLiteral("Страницы"));
+    QCOMPARE(store.read(), choices);
 }
 
 void TestUserChoicesWindow::paperNames_data()
