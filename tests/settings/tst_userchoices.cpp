@@ -94,6 +94,13 @@ void TestUserChoices::linkedNameIsTheSameChart()
     QFile made(chart);
     QVERIFY(made.open(QIODevice::WriteOnly));
     made.close();
+#ifdef Q_OS_WIN
+    // Windows' file names ignore case; its shortcuts (.lnk) are files of their own, which
+    // the file dialog follows before the program is given a name.
+    QVERIFY(settings::sameFile(chart.toUpper(), chart));
+    QCOMPARE(settings::withRecentChart({chart}, chart.toUpper()), QStringList{QDir::cleanPath(chart.toUpper())});
+    return;
+#endif
     if (!QFile::link(chart, link))
         QSKIP("this file system takes no links");
     const QStringList recent{chart, file(QStringLiteral("b.zfchart"))};
