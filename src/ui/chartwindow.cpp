@@ -501,7 +501,7 @@ void ChartWindow::openRecentChart(const QString &fileName)
             choices.recentCharts = settings::withoutRecentChart(choices.recentCharts, fileName);
         });
         updateRecentMenu();
-        showErrorBox(QStringLiteral("Карты %1 больше нет: такого файла нет. Она убрана из списка последних карт.")
+        showErrorBox(QStringLiteral("Файл карты %1 не найден; он убран из списка последних карт.")
                          .arg(files::quotedFileName(QDir::toNativeSeparators(fileName))));
         return;
     }

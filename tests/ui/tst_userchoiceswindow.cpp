@@ -312,7 +312,7 @@ void TestUserChoicesWindow::recentChartGone()
     m_window->openRecentChart(gone);
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.at(0).contains(files::quotedFileName(QDir::toNativeSeparators(gone))), qPrintable(shown.at(0)));
-    QVERIFY2(shown.at(0).contains(u16(u"убрана из списка последних карт")), qPrintable(shown.at(0)));
+    QVERIFY2(shown.at(0).contains(u16(u"не найден; он убран из списка последних карт")), qPrintable(shown.at(0)));
     QCOMPARE(m_window->recentCharts(), QStringList{kept});
     // Nothing else changed: no chart was opened.
     QCOMPARE(m_window->chartFileName(), QString());
