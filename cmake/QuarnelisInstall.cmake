@@ -85,7 +85,7 @@ if(UNIX AND NOT APPLE)
     endif()
     find_program(QUARNELIS_GZIP gzip REQUIRED)
     set(gzipped)
-    foreach(doc quarnelis.1 changelog)
+    foreach(doc quarnelis.1 quarnelis.ru.1 changelog)
         set(plain ${CMAKE_CURRENT_BINARY_DIR}/docs/${doc})
         add_custom_command(OUTPUT ${plain}.gz
             COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${doc} ${plain}
@@ -97,6 +97,9 @@ if(UNIX AND NOT APPLE)
     add_custom_target(quarnelis_docs ALL DEPENDS ${gzipped})
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/quarnelis.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The same page in Russian, which man shows in a Russian locale.
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/quarnelis.ru.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 RENAME quarnelis.1.gz)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/docs/changelog.gz
         ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarnelis)

@@ -25,7 +25,12 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
         "LC_ALL=ru_RU.UTF-8"
         "QT_QPA_PLATFORM=windows")
 else()
-    set(QUARNELIS_TEST_ENV "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+    # The user's choices that the program itself keeps (src/settings/userchoices.h) go to
+    # a folder of the build, never to the user's own: the tests that start the whole
+    # program open charts, which it lists as recent. (Under Wine they stay in the build's
+    # prefix.) The tests of the choices keep theirs in folders of their own.
+    set(QUARNELIS_TEST_ENV "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+        "XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/test-user-config")
 endif()
 
 function(quarnelis_add_test name)

@@ -76,6 +76,16 @@ shown=$(tr -s '[:space:]' ' ' <"$dir/man.txt")
 for text in 'ЗУБНАЯ ФОРМУЛА' 'F4 Ск chip' 'Ins Оу absent after removal' /etc/xdg/Velkor/Quarnelis.conf; do
     grep -qF "$text" <<<"$shown" || fail "the shown manual page lacks \"$text\""
 done
+# The Russian page, shown by man in a Russian locale.
+manpage_ru="$root/usr/share/man/ru/man1/quarnelis.1.gz"
+[ -f "$manpage_ru" ] || fail "no Russian manual page"
+LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -E UTF-8 -l "$manpage_ru" >"$dir/man-ru.txt" 2>"$dir/man-ru.log" ||
+    fail "man cannot show the Russian manual page"
+[ ! -s "$dir/man-ru.log" ] || { cat "$dir/man-ru.log"; fail "man warns about the Russian manual page"; }
+shown=$(tr -s '[:space:]' ' ' <"$dir/man-ru.txt")
+for text in 'ЗУБНАЯ ФОРМУЛА' 'F4 Ск скол' 'Ins Оу отсутствует, удалён' 'Последние карты' '~/.config/Velkor/Quarnelis.conf'; do
+    grep -qF "$text" <<<"$shown" || fail "the shown Russian manual page lacks \"$text\""
+done
 example="$doc/Quarnelis.conf.example"
 [ -f "$example" ] || fail "no example settings file"
 [ ! -e "$root/etc" ] || fail "the package must not install anything under /etc"

@@ -9,6 +9,7 @@
 #include "messagebox.h"
 #include "programtitle.h"
 #include "translation.h"
+#include "userchoices.h"
 
 namespace {
 void aboutToCreate(const char *objectName)
@@ -46,6 +47,8 @@ Program::Program()
     page = std::make_unique<ChartPage>();
     aboutToCreate("chartWindow");
     window = std::make_unique<ChartWindow>(page.get());
+    // The user's own choices of earlier runs: the printer set-up, the folders, the recent charts.
+    window->keepUserChoices(settings::UserChoicesStore::ofUser());
     aboutToCreate("aboutBox");
     aboutBox = std::make_unique<AboutBox>(window.get());
     window->setAboutBox(aboutBox.get());

@@ -33,6 +33,21 @@ Report::Report(QObject *owner)
 
 Report::~Report() = default;
 
+void Report::setPrinterSettings(const printout::PrinterSettings &settings)
+{
+    if (settings == m_printerSettings)
+        return;
+    m_printerSettings = settings;
+    emit choicesChanged();
+}
+
+void Report::setPageFolder(const QString &folder)
+{
+    if (folder == m_pageFolder)
+        return;
+    m_pageFolder = folder;
+    emit choicesChanged();
+}
 
 printout::PreparedPage Report::prepareWithProgress(const std::function<void(int, int)> &progress)
 {

@@ -48,9 +48,13 @@ public:
     const printout::PageSettings &pageSettings() const { return m_pageSettings; }
     void setPageSettings(const printout::PageSettings &settings) { m_pageSettings = settings; }
 
-    // The printer set-up made in a preview stays with the report for later previews and prints.
+    // The printer set-up made in a preview stays with the report for later previews and
+    // prints, and so does the folder of the page files; choicesChanged() says when either
+    // changes, for the user's choices to be kept for the next run.
     const printout::PrinterSettings &printerSettings() const override { return m_printerSettings; }
-    void setPrinterSettings(const printout::PrinterSettings &settings) override { m_printerSettings = settings; }
+    void setPrinterSettings(const printout::PrinterSettings &settings) override;
+    QString pageFolder() const override { return m_pageFolder; }
+    void setPageFolder(const QString &folder) override;
 
     // True from the moment a preview is asked for until its page is ready.
     bool isPreparing() const { return m_preparing; }
@@ -75,6 +79,7 @@ public:
 signals:
     // While a page is being prepared: how many components are done, out of how many.
     void preparing(int done, int total);
+    void choicesChanged();
 
 private:
     printout::PreparedPage prepareWithProgress(const std::function<void(int, int)> &progress);
@@ -82,6 +87,7 @@ private:
     QString m_reportTitle;
     printout::PageSettings m_pageSettings;
     printout::PrinterSettings m_printerSettings;
+    QString m_pageFolder;
     bool m_preparing = false;
     QList<printout::TextNotFitting> m_textsNotFitting;
 };

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -410,13 +411,27 @@ QList<FileType> ReportPreview::saveTypes()
     };
 }
 
+QString ReportPreview::pageDialogStart() const
+{
+    // A folder kept from an earlier run may be gone, or on a stick not plugged in.
+    const QString folder = m_source ? m_source->pageFolder() : QString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void ReportPreview::keepPageFolder(const QString &fileName)
+{
+    if (m_source && !fileName.isEmpty())
+        m_source->setPageFolder(QFileInfo(fileName).absolutePath());
+}
+
 QString ReportPreview::save()
 {
     if (m_pages.isEmpty() && isPreparingShown()) {
         m_afterPreparing = [this] { save(); };
         return {};
     }
-    const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes());
+    const SaveName name = chooseFileToSave(this, QStringLiteral("Сохранить страницу"), saveTypes(), pageDialogStart());
+    keepPageFolder(name.fileName);
     if (name.fileName.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
     return saveAs(name.fileName, SaveFormat(name.type));
@@ -445,9 +460,10 @@ QString ReportPreview::saveAs(const QString &fileName, SaveFormat format)
 QString ReportPreview::load()
 {
     const QString fileName = chooseFileToOpen(this, QStringLiteral("Открыть файл страницы"),
-                                              saveTypes()[int(SaveFormat::PageFile)].filter());
+                                              saveTypes()[int(SaveFormat::PageFile)].filter(), pageDialogStart());
     if (fileName.isEmpty())
         return {};
+    keepPageFolder(fileName);
     return loadFrom(fileName);
 }
 

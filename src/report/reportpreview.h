@@ -108,6 +108,9 @@ private:
     bool goOnThoughTextsDoNotFit();
 
     void placeOnChosenPaper();
+    // The page dialogs start in the folder a page was last saved to or loaded from.
+    QString pageDialogStart() const;
+    void keepPageFolder(const QString &fileName);
 
     QPointer<PageSource> m_source;
     QList<printout::PreparedPage> m_given; // as prepared or loaded, before the paper is chosen

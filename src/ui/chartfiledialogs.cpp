@@ -12,13 +12,16 @@ FileType chartFileType()
     return {QStringLiteral("Карты зубной формулы"), QLatin1StringView(chart::ChartFileSuffix)};
 }
 
-// The folder a dialog of chart files starts in: the open chart's, or nothing (the
-// system's choice) without one. Only the folder: a save dialog that offered the chart's
-// own name would, under Wine, show a Cyrillic name in its edit field, which brings Wine
-// down; and a new name is what saving under another name is for.
-QString chartDialogStart(const QString &openChart)
+// The folder a dialog of chart files starts in: the open chart's; without one the folder
+// of the chart opened or saved last, when it is still there; or nothing (the system's
+// choice). Only the folder: a save dialog that offered the chart's own name would, under
+// Wine, show a Cyrillic name in its edit field, which brings Wine down; and a new name is
+// what saving under another name is for.
+QString chartDialogStart(const QString &openChart, const QString &lastFolder)
 {
-    return openChart.isEmpty() ? QString() : QFileInfo(openChart).absolutePath();
+    if (!openChart.isEmpty())
+        return QFileInfo(openChart).absolutePath();
+    return !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : QString();
 }
 } // namespace
 
@@ -31,17 +34,17 @@ bool askToDropUnsavedEntries(QWidget *parent, ChartReplacement replacement)
                                    .arg(instead));
 }
 
-QString chooseChartToOpen(QWidget *parent, const QString &openChart)
+QString chooseChartToOpen(QWidget *parent, const QString &openChart, const QString &lastFolder)
 {
     return chooseFileToOpen(parent, QStringLiteral("Открыть карту"),
                             chartFileType().filter() + QStringLiteral(";;Все файлы (*)"),
-                            chartDialogStart(openChart));
+                            chartDialogStart(openChart, lastFolder));
 }
 
-SaveName chooseChartToSave(QWidget *parent, const QString &openChart)
+SaveName chooseChartToSave(QWidget *parent, const QString &openChart, const QString &lastFolder)
 {
     return chooseFileToSave(parent, QStringLiteral("Сохранить карту"), {chartFileType()},
-                            chartDialogStart(openChart));
+                            chartDialogStart(openChart, lastFolder));
 }
 
 bool askToReplaceChangedChart(QWidget *parent, const QString &fileName, const QDateTime &changedAt)

@@ -19,9 +19,10 @@ bool askToDropUnsavedEntries(QWidget *parent, ChartReplacement replacement);
 
 // The chart file a person chooses to open, or to save to (with the chart file's
 // extension, and replacing a file only once they said so); empty when they cancel.
-// With a chart file open, the dialogs start in its folder.
-QString chooseChartToOpen(QWidget *parent, const QString &openChart);
-SaveName chooseChartToSave(QWidget *parent, const QString &openChart);
+// With a chart file open, the dialogs start in its folder, and otherwise in the last
+// folder a chart was opened from or saved to (empty: none).
+QString chooseChartToOpen(QWidget *parent, const QString &openChart, const QString &lastFolder = {});
+SaveName chooseChartToSave(QWidget *parent, const QString &openChart, const QString &lastFolder = {});
 
 // Asks whether the chart file, which someone else saved at changedAt (UTC) after it was
 // opened or saved here, may be replaced with the chart on the screen; true for "Да".

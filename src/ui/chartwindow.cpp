@@ -3,13 +3,16 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QShortcut>
@@ -28,7 +31,9 @@
 #include "filestore.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
+#include "helpwindow.h"
 #include "matchwindow.h"
+#include "printerchoice.h"
 #include "registersession.h"
 #include "registertext.h"
 #include "registerwindow.h"
@@ -55,6 +60,7 @@ ChartWindow::ChartWindow(ChartPage *page, QWidget *parent)
     connectToothButtons();
     connectMarkCommands();
     connectActions();
+    updateRecentMenu();
 
     // A failure while the window is being set up is shown, and the window still opens.
     try {
@@ -140,6 +146,10 @@ void ChartWindow::connectActions()
     connect(m_ui->actionSaveChartAs, &QAction::triggered, this, &ChartWindow::saveChartAs);
     connect(m_ui->actionExit, &QAction::triggered, this, &ChartWindow::exitProgram);
     connect(m_ui->actionAbout, &QAction::triggered, this, &ChartWindow::showAbout);
+    connect(m_ui->actionHelp, &QAction::triggered, this, &ChartWindow::showHelp);
+    m_ui->recentMenu->menuAction()->setObjectName(QStringLiteral("actionRecentCharts"));
+    // The list is read as the menu opens: another copy of the program may have changed it.
+    connect(m_ui->fileMenu, &QMenu::aboutToShow, this, &ChartWindow::updateRecentMenu);
     connect(m_ui->aboutToolButton, &QToolButton::clicked, this, &ChartWindow::showAbout);
     connect(m_ui->printToolButton, &QToolButton::clicked, this, &ChartWindow::openPrintPreview);
     // The tool-bar button takes no focus: from the keyboard, Ctrl+P or "Файл" → "Печать…".
@@ -601,7 +611,7 @@ void ChartWindow::openChart()
 {
     if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::OpenedChart))
         return;
-    const QString fileName = chooseChartToOpen(this, m_chartFileName);
+    const QString fileName = chooseChartToOpen(this, m_chartFileName, keptChoices().chartFolder);
     if (!fileName.isEmpty())
         openChartFile(fileName);
 }
@@ -631,7 +641,7 @@ void ChartWindow::saveChart()
 
 void ChartWindow::saveChartAs()
 {
-    const SaveName name = chooseChartToSave(this, m_chartFileName);
+    const SaveName name = chooseChartToSave(this, m_chartFileName, keptChoices().chartFolder);
     if (name.fileName.isEmpty())
         return;
     // A copy of a register chart: the window goes on with the register's chart, whose
@@ -700,6 +710,8 @@ void ChartWindow::keepShownChart(const QString &fileName, const std::optional<Re
     if (fileName.isEmpty())
         m_chartFileStamp = {};
     m_registerChart = registerChart;
+    if (!m_chartFileName.isEmpty())
+        rememberChartFile(m_chartFileName);
     // A version opened for viewing takes no marks and no typing.
     const bool viewing = viewingOnly();
     m_ui->ageField->setReadOnly(viewing);
@@ -708,6 +720,120 @@ void ChartWindow::keepShownChart(const QString &fileName, const std::optional<Re
     m_undoStack->setClean();
     updateCaption();
     updateUnsavedMark();
+}
+
+void ChartWindow::keepUserChoices(const settings::UserChoicesStore &store)
+{
+    m_choices = store;
+    if (m_page) {
+        const settings::UserChoices kept = store.read();
+        // The printers are asked for only when one was kept: a user who never set one up
+        // starts as the program always has.
+        m_page->setPrinterSettings(printerchoice::keptPrinterSettings(
+            kept, kept.printerName.isEmpty() ? QStringList() : QPrinterInfo::availablePrinterNames()));
+        m_startPrinterSettings = m_page->printerSettings();
+        m_page->setPageFolder(kept.pageFolder);
+        connect(m_page, &Report::choicesChanged, this, &ChartWindow::keepPageChoices, Qt::UniqueConnection);
+    }
+    updateRecentMenu();
+}
+
+settings::UserChoices ChartWindow::keptChoices() const
+{
+    return m_choices ? m_choices->read() : settings::UserChoices();
+}
+
+void ChartWindow::changeChoices(const std::function<void(settings::UserChoices &)> &change)
+{
+    if (!m_choices)
+        return;
+    const settings::UserChoices before = m_choices->read();
+    settings::UserChoices choices = before;
+    change(choices);
+    if (choices == before)
+        return;
+    const QString error = m_choices->write(choices);
+    if (!error.isEmpty() && !m_choicesFailureShown) {
+        m_choicesFailureShown = true;
+        showMessageBox(this, MessageBoxKind::Warning, error);
+    }
+}
+
+void ChartWindow::rememberChartFile(const QString &fileName)
+{
+    changeChoices([&fileName](settings::UserChoices &choices) {
+        choices.recentCharts = settings::withRecentChart(choices.recentCharts, fileName);
+        choices.chartFolder = QFileInfo(fileName).absolutePath();
+    });
+    updateRecentMenu();
+}
+
+void ChartWindow::keepPageChoices()
+{
+    if (!m_page)
+        return;
+    // Only a set-up accepted in this run replaces the one kept: a kept printer not
+    // installed now stays kept for when it is back, and another copy's later choice stays.
+    const bool setUp = m_page->printerSettings() != m_startPrinterSettings;
+    changeChoices([this, setUp](settings::UserChoices &choices) {
+        if (setUp)
+            printerchoice::keepPrinterSettings(choices, m_page->printerSettings());
+        choices.pageFolder = m_page->pageFolder();
+    });
+}
+
+QStringList ChartWindow::recentCharts() const
+{
+    QStringList files;
+    for (const QAction *item : m_ui->recentMenu->actions())
+        files.append(item->data().toString());
+    return files;
+}
+
+void ChartWindow::updateRecentMenu()
+{
+    QMenu *menu = m_ui->recentMenu;
+    menu->clear();
+    const QStringList recent = keptChoices().recentCharts;
+    for (int i = 0; i < recent.size(); ++i) {
+        // The full path, as two charts of one name in two folders are two cases; a long
+        // one loses its middle, and the tool tip has it whole.
+        const QString path = QDir::toNativeSeparators(recent.at(i));
+        QString shown = menu->fontMetrics().elidedText(path, Qt::ElideMiddle, 480);
+        shown.replace(u'&', QLatin1String("&&"));
+        QAction *item = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        item->setData(recent.at(i));
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, file = recent.at(i)] { openRecentChart(file); });
+    }
+    menu->setToolTipsVisible(true);
+    menu->menuAction()->setEnabled(!recent.isEmpty());
+}
+
+void ChartWindow::openRecentChart(const QString &fileName)
+{
+    // A chart moved or removed since is not asked about first: there is nothing to open.
+    if (!QFileInfo::exists(fileName)) {
+        changeChoices([&fileName](settings::UserChoices &choices) {
+            choices.recentCharts = settings::withoutRecentChart(choices.recentCharts, fileName);
+        });
+        updateRecentMenu();
+        showErrorBox(QStringLiteral("Файл карты %1 не найден; он убран из списка последних карт.")
+                         .arg(files::quotedFileName(QDir::toNativeSeparators(fileName))));
+        return;
+    }
+    if (hasUnsavedEntries() && !askToDropUnsavedEntries(this, ChartReplacement::OpenedChart))
+        return;
+    openChartFile(fileName);
+}
+
+void ChartWindow::showHelp()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void ChartWindow::updateCaption()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -12,6 +13,8 @@
 #include "chartregister.h"
 #include "chartstep.h"
 #include "markcommands.h"
+#include "printing.h"
+#include "userchoices.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -22,6 +25,7 @@ class AboutBox;
 class AutoSizeLabel;
 class ChartPage;
 class FocusButton;
+class HelpWindow;
 class MatchWindow;
 class RegisterSession;
 class RegisterWindow;
@@ -98,6 +102,22 @@ public:
     void saveChartAs();
     // Opens this file without asking; false, after the message, when it was not opened.
     bool openChartFile(const QString &fileName);
+
+    // From now on the user's choices are kept in this store, and the window starts from
+    // what it holds: the printer set-up of the page, the folders the dialogs of charts and
+    // pages start in, the recent charts. Without one, as tests make the window, nothing is
+    // kept from one window to the next.
+    void keepUserChoices(const settings::UserChoicesStore &store);
+    // "Последние карты": the charts opened or saved last, the most recent first, as the
+    // submenu lists them; choosing one opens it as "Открыть карту…" does (after the
+    // question when there are changes not saved). A file no longer there is named in a
+    // message and taken off the list.
+    QStringList recentCharts() const;
+    void openRecentChart(const QString &fileName);
+
+    // "Справка": the guide, in its window (made on first use).
+    void showHelp();
+    HelpWindow *helpWindow() const { return m_helpWindow; }
 
     // The register ("Картотека"): its window, opened on first use with the register the
     // settings name; a chart of it opened in this window, its latest version to work on
@@ -186,6 +206,14 @@ private:
     void updateCaption();
     void updateUnsavedMark();
     void setToothUnknown(int tooth, bool unknown);
+    // The choices as kept now; none without a store.
+    settings::UserChoices keptChoices() const;
+    // Reads the choices anew, changes them and keeps them when that changed anything; a
+    // failure is said once a run, as the next one would fail alike.
+    void changeChoices(const std::function<void(settings::UserChoices &)> &change);
+    void rememberChartFile(const QString &fileName);
+    void keepPageChoices();
+    void updateRecentMenu();
 
     std::unique_ptr<Ui::ChartWindow> m_ui;
     ChartPage *m_page;
@@ -218,4 +246,8 @@ private:
     // expert list and any other step end the run.
     int m_typingRun = 0;
     QLabel *m_toothStatus = nullptr;
+    std::optional<settings::UserChoicesStore> m_choices;
+    printout::PrinterSettings m_startPrinterSettings; // as the kept choices gave it
+    bool m_choicesFailureShown = false;
+    HelpWindow *m_helpWindow = nullptr;
 };

@@ -3,6 +3,10 @@
 set -euo pipefail
 
 E2E_TMP=$(mktemp -d)
+# What the program keeps of the user's choices (the printer set-up, folders, recent
+# charts) goes to the test's own folder: every test starts as a user's first run, and
+# none changes the choices of whoever runs the tests.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
 XVFB_PID=""
 WM_PID=""
 APP_PID=""

@@ -470,15 +470,16 @@ private slots:
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<QStringList>("shortcuts");
         QTest::newRow("file") << "fileMenu" << u16(u"&Файл")
-                              << QStringList{"actionNewChart", "actionOpenChart", "actionSaveChart",
+                              << QStringList{"actionNewChart", "actionOpenChart", "actionRecentCharts", "actionSaveChart",
                                              "actionSaveChartAs", "actionCaseDetails", "", "actionRegister",
                                              "actionSaveToRegister", "actionFindMatches", "", "actionPrint", "actionExit"}
-                              << QStringList{u16(u"&Новая карта"), u16(u"&Открыть карту…"), u16(u"&Сохранить карту"),
+                              << QStringList{u16(u"&Новая карта"), u16(u"&Открыть карту…"), u16(u"Пос&ледние карты"),
+                                             u16(u"&Сохранить карту"),
                                              u16(u"Сохранить карту &как…"), u16(u"Св&едения о деле…"), "",
                                              u16(u"Карто&тека…"), u16(u"Сохранить в к&артотеку"),
                                              u16(u"По&иск совпадений…"), "",
                                              u16(u"&Печать…"), u16(u"&Выход")}
-                              << QStringList{"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+I", "", "Ctrl+K",
+                              << QStringList{"Ctrl+N", "Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+I", "", "Ctrl+K",
                                              "Ctrl+Shift+K", "Ctrl+F", "", "Ctrl+P", "Alt+X"};
         QTest::newRow("edit") << "editMenu" << u16(u"&Редактирование")
                               << QStringList{"actionWearA", "actionWearB", "actionWearC", "actionChip",
@@ -493,8 +494,9 @@ private slots:
                                              u16(u"&Отменить"), u16(u"&Повторить")}
                               << QStringList{"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Ins",
                                              "Ctrl+F12", "", "Ctrl+Z", "Ctrl+Y"};
-        QTest::newRow("help") << "helpMenu" << u16(u"&Помощь") << QStringList{"actionAbout"}
-                              << QStringList{u16(u"&О программе")} << QStringList{QString()};
+        QTest::newRow("help") << "helpMenu" << u16(u"&Помощь") << QStringList{"actionHelp", "actionAbout"}
+                              << QStringList{u16(u"&Справка"), u16(u"&О программе")}
+                              << QStringList{"Shift+F1", QString()};
     }
 
     void menus()
