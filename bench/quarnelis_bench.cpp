@@ -40,6 +40,7 @@
 #include "chartwindow.h"
 #include "focusbutton.h"
 #include "markcommands.h"
+#include "markcontrols.h"
 #include "printing.h"
 #include "reportpreview.h"
 #include "startup_common.h"
@@ -302,7 +303,7 @@ Stats measureMarking(Window &w, int presses)
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
-        const QKeyCombination key = w.window.findChild<QAction *>(QLatin1StringView(command.action))->shortcut()[0];
+        const QKeyCombination key = w.window.findChild<QAction *>(markActionName(command))->shortcut()[0];
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(target, key.key(), key.keyboardModifiers());

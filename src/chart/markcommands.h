@@ -9,15 +9,12 @@
 
 namespace chart {
 
-// One marking command: the code it toggles, the cell row it acts on, and the two
-// controls that run it. The menu item carries the shortcut key; the window's form gives
-// both controls their captions and the key.
+// One marking command: the code it toggles and the cell row it acts on. The controls
+// that run it are the windows' own (markcontrols.h names them after `id`).
 struct MarkCommand {
     const char *id;          // what the command marks: "wearA", "greyCrown", "caries" ...
     QStringView code;
     CellRow row;
-    const char *action;      // object name of the menu item
-    const char *button;      // object name of the speed button
 };
 
 // The thirteen commands in the order of the "Редактирование" menu.

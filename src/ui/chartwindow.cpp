@@ -22,6 +22,7 @@
 #include "filestore.h"
 #include "focusbutton.h"
 #include "glyphbutton.h"
+#include "markcontrols.h"
 #include "matchwindow.h"
 #include "registersession.h"
 #include "registertext.h"
@@ -85,9 +86,9 @@ void ChartWindow::connectToothButtons()
 void ChartWindow::connectMarkCommands()
 {
     for (const chart::MarkCommand &command : chart::markCommands()) {
-        if (auto *item = findChild<QAction *>(QLatin1StringView(command.action)))
+        if (auto *item = findChild<QAction *>(markActionName(command)))
             connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
-        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.button)))
+        if (auto *button = findChild<GlyphButton *>(markButtonName(command)))
             connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
 }
