@@ -85,10 +85,16 @@ void ChartWindow::connectToothButtons()
 
 void ChartWindow::connectMarkCommands()
 {
-    for (const chart::MarkCommand &command : chart::markCommands()) {
-        if (auto *item = findChild<QAction *>(markActionName(command)))
-            connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
-        if (auto *button = findChild<GlyphButton *>(markButtonName(command)))
+    // The menu items are made from the table of commands, and the speed buttons that the
+    // form places take their captions and glyphs from it, so that a command is written
+    // down once.
+    const QList<QAction *> items = createMarkActions(this, m_ui->editMenu, m_ui->actionUnknownTooth);
+    const QList<GlyphButton *> buttons = dressMarkButtons(this);
+    const auto &commands = chart::markCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const chart::MarkCommand &command = commands[i];
+        connect(items[qsizetype(i)], &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
+        if (GlyphButton *button = buttons[qsizetype(i)])
             connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
 }
