@@ -3,7 +3,8 @@
 // fonts the design needs (and, for comparison, a bare Qt main window), offscreen and,
 // given a display, under X11 and, given the children built for Windows, under Wine;
 // a marking command from key press to the new age text; the printed page: preparing
-// it, showing it in the preview, saving it as PDF; and the register: its list, opening a
+// it, showing it in the preview, saving it as PDF; the memory of previews closed out of
+// the order they were opened in; and the register: its list, opening a
 // chart and saving one, with none and with many charts in it, on a SQLite file and, given
 // a cluster of tests/register/pg-cluster.sh, on PostgreSQL.
 //
@@ -20,12 +21,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -41,6 +44,7 @@
 #include "focusbutton.h"
 #include "machine.h"
 #include "markcommands.h"
+#include "markcontrols.h"
 #include "printing.h"
 #include "reportpreview.h"
 #include "startup_common.h"
@@ -293,7 +297,7 @@ Stats measureMarking(Window &w, int presses)
         const QString before = cell->caption();
         age->setText(QString()); // so that a new text can be told from the old one
         QWidget *target = QApplication::focusWidget();
-        const QKeyCombination key = w.window.findChild<QAction *>(QLatin1StringView(command.action))->shortcut()[0];
+        const QKeyCombination key = w.window.findChild<QAction *>(markActionName(command))->shortcut()[0];
         QElapsedTimer clock;
         clock.start();
         QTest::keyClick(target, key.key(), key.keyboardModifiers());
@@ -428,6 +432,62 @@ std::optional<PageResult> measurePage(Window &w, int runs, const QString &workDi
     result.prepareMs = statsOf(prepareMs);
     result.pdfMs = statsOf(pdfMs);
     result.previewMs = statsOf(previewMs);
+    return result;
+}
+
+struct PreviewMemory {
+    bench::Memory none, oneOpen, lastOpen, allClosed;
+    int aliveOne = -1, aliveLast = -1, aliveAll = -1;
+};
+
+// Ten presses of "Печать", each from the wait of the preview before it, as a person
+// prints the chart again while a preview is open, and each preview closed once the next
+// one is up: never more than two open, but the previews' waits, one inside the other,
+// end last in, first out, so none of them can end before the tenth. What is alive and
+// the memory held, at each step.
+std::optional<PreviewMemory> measurePreviews(Window &w)
+{
+    constexpr int Count = 10;
+    PreviewMemory result;
+    QList<QPointer<ReportPreview>> previews;
+    // What the event loop has done by the time the person looks again.
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    const Report::PreviewHook::Scoped hook([&](ReportPreview *preview) {
+        previews.append(preview);
+        const qsizetype shown = previews.size();
+        if (shown == 1) {
+            result.oneOpen = bench::memoryNow();
+            result.aliveOne = ReportPreview::liveCount();
+        }
+        QTimer::singleShot(0, &w.window, [&, shown] {
+            if (shown > 1 && previews[shown - 2])
+                previews[shown - 2]->close();
+            if (shown < Count) {
+                w.window.openPrintPreview();
+                return;
+            }
+            QTimer::singleShot(0, &w.window, [&] {
+                settle();
+                result.lastOpen = bench::memoryNow();
+                result.aliveLast = ReportPreview::liveCount();
+                if (previews.last())
+                    previews.last()->close();
+            });
+        });
+    });
+    QCoreApplication::processEvents();
+    result.none = bench::memoryNow();
+    w.window.openPrintPreview();
+    settle();
+    result.allClosed = bench::memoryNow();
+    result.aliveAll = ReportPreview::liveCount();
+    if (previews.size() != Count || result.aliveLast < 0) {
+        std::printf("  previews: %d of %d were shown\n", int(previews.size()), Count);
+        return std::nullopt;
+    }
     return result;
 }
 
@@ -778,6 +838,22 @@ int main(int argc, char **argv)
         row("\"Печать\" to the preview showing the page", page->previewMs, page->firstPreviewMs);
         std::printf("\nPDF of a full chart: %lld bytes. Marking: %d presses.\n", static_cast<long long>(page->pdfBytes),
                     marking.count);
+    } else {
+        allMet = false;
+    }
+
+    if (const auto previews = measurePreviews(w)) {
+        // A closed preview is freed when it closes: with the tenth open, the nine closed
+        // before it hold nothing.
+        const bool met = previews->aliveLast == 1 && previews->aliveAll == 0;
+        allMet = allMet && met;
+        const auto mb = [](const bench::Memory &m) { return m.currentKb / 1024.0; };
+        std::printf("\n| ten previews, each closed once the next is up | no preview | the first open | "
+                    "the tenth open, nine closed | all closed | goal | |\n|---|---:|---:|---:|---:|---|---|\n");
+        std::printf("| preview windows alive | 0 | %d | %d | %d | 1, then 0 | %s |\n", previews->aliveOne,
+                    previews->aliveLast, previews->aliveAll, met ? "met" : "MISSED");
+        std::printf("| memory (resident) | %.1f MB | %.1f MB | %.1f MB | %.1f MB | | |\n", mb(previews->none),
+                    mb(previews->oneOpen), mb(previews->lastOpen), mb(previews->allClosed));
     } else {
         allMet = false;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "chartmodel.h"
+#include "markcommands.h"
 
 namespace chart {
 
@@ -56,16 +57,12 @@ constexpr double Coefficients[4][8][5] = {
 
 int markCategory(QStringView text)
 {
-    if (text == u"A")
-        return 0;
-    if (text == u"B")
-        return 1;
-    if (text == u"C")
-        return 2;
-    // The grey crown starts with a Latin K; its Cyrillic look-alike is no code and falls to 4.
-    if (text == u"К" || text == u"Пб" || text == u"Кж" || text == u"Kс")
-        return 3;
-    return 4;
+    // Compared character by character: the grey crown starts with a Latin K, and its
+    // Cyrillic look-alike is no code.
+    for (const MarkCommand &command : markCommands())
+        if (command.code == text)
+            return command.ageCategory;
+    return OtherMarkCategory;
 }
 
 double ageCoefficient(int quadrant, int position, int category)

@@ -8,8 +8,10 @@
 
 namespace chart {
 
-// The column of the coefficient table that a cell's text selects: 0 "A", 1 "B", 2 "C",
-// 3 caries, filling and the two crowns, 4 any other non-empty text.
+// The column of the coefficient table that a cell's text selects: a code its command's
+// (markcommands.h: 0 "A", 1 "B", 2 "C", 3 caries, filling and the two crowns, 4 the other
+// marks), any other non-empty text OtherMarkCategory.
+constexpr int OtherMarkCategory = 4;
 int markCategory(QStringView text);
 
 // The coefficient of a mark of `category` on the tooth at `position` (1 to 8) of `quadrant`.

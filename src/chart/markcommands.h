@@ -3,21 +3,27 @@
 #include <array>
 
 #include <QString>
+#include <QtCore/qnamespace.h>
 #include <QStringView>
 
 #include "chartmodel.h"
 
 namespace chart {
 
-// One marking command: the code it toggles, the cell row it acts on, and the two
-// controls that run it. The menu item carries the shortcut key; the window's form gives
-// both controls their captions and the key.
+// One marking command, all of it in one row of the table: the code it toggles, the cell
+// row it acts on, the key that runs it, the captions of its menu item and speed button,
+// the button's glyph, and the column of the age estimate's table its code selects. The
+// main window makes its menu item and dresses its button from the row (markcontrols.h
+// names them after `id`); the window's form only places the button.
 struct MarkCommand {
-    const char *id;          // what the command marks: "wearA", "greyCrown", "caries" ...
+    const char *id;            // what the command marks: "wearA", "greyCrown", "caries" ...
     QStringView code;
     CellRow row;
-    const char *action;      // object name of the menu item
-    const char *button;      // object name of the speed button
+    Qt::Key key;               // F1 to F12, Ins; shown on the menu item
+    QStringView menuCaption;   // the item of the "Редактирование" menu
+    QStringView buttonCaption; // the speed button's, as designed (blanks and all)
+    const char *glyph;         // the speed button's picture; nullptr for none
+    int ageCategory;           // see markCategory() in ageestimate.h
 };
 
 // The thirteen commands in the order of the "Редактирование" menu.

@@ -12,9 +12,11 @@
 
 #include "preparedpage.h"
 
-class QPrinter;
-
 namespace printout {
+
+// The page's way out: its paper, PDF and plain text, and the printer set-up as plain
+// values. A printer itself is reached through printer.h, on the windows' side, as Qt's
+// QPrinter comes with Qt Widgets.
 
 // The printer set-up a report keeps for the run: the printer chosen (empty for the
 // system's default), its paper (none until a set-up is accepted: the page keeps the paper
@@ -30,9 +32,6 @@ struct PrinterSettings {
 
     friend bool operator==(const PrinterSettings &, const PrinterSettings &) = default;
 };
-
-void applyPrinterSettings(QPrinter &printer, const PrinterSettings &settings);
-PrinterSettings printerSettingsOf(const QPrinter &printer);
 
 // The pages as they go on the paper of the printer set-up, turned as it says; as they
 // are when it has chosen none. The preview shows these, and prints and saves them.
@@ -55,7 +54,6 @@ using PrintProgress = std::function<bool(int done, int total)>;
 
 // Each of these returns what failed, or the empty text when all went well. A file is
 // written whole or not at all: on a failure the old file stays as it was.
-QString printPages(QPrinter &printer, const QList<PreparedPage> &pages, const PrintProgress &progress = {});
 QString writePdf(const QString &fileName, const QList<PreparedPage> &pages);
 QString writeText(const QString &fileName, const QList<PreparedPage> &pages);
 

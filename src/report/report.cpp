@@ -6,8 +6,6 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
-#include <memory>
-
 #include "reportlabel.h"
 #include "reportpreview.h"
 #include "reportshape.h"
@@ -113,9 +111,14 @@ void Report::showPreview()
     QPointer<Report> self(this);
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
 
-    // Owned here and deleted on the way out, not later: once the application has quit
-    // no deferred deletion would run any more.
-    auto window = std::make_unique<ReportPreview>(this);
+    // The window goes as soon as it closes. The presses' waits run one inside the other
+    // and end last in, first out, so a window kept until this call returns would stay,
+    // hidden, until every later preview had closed. It is deleted later, by the loop that
+    // delivered its closing; what is left when its own wait ends (the application quit,
+    // after which no deferred deletion runs any more) or when something throws, here.
+    QPointer<ReportPreview> window = new ReportPreview(this);
+    const auto freeWindow = qScopeGuard([&window] { delete window.data(); });
+    connect(window, &ReportPreview::closed, window, &QObject::deleteLater);
     window->setWindowTitle(m_reportTitle);
     window->showFilled();
     window->setPreparing(true);
@@ -127,7 +130,8 @@ void Report::showPreview()
             self->m_preparing = false;
     });
     const printout::PreparedPage page = prepareWithProgress([&](int done, int total) {
-        window->setPreparingProgress(done, total);
+        if (window)
+            window->setPreparingProgress(done, total);
         emit preparing(done, total);
         if (!self)
             return;
@@ -139,18 +143,21 @@ void Report::showPreview()
     if (!self)
         return;
     m_preparing = false;
+    // Closed while its page was being prepared: there is nothing to show it in.
+    if (!window)
+        return;
     window->setPreparing(false);
     window->setPages({page});
     window->setTextsNotFitting(m_textsNotFitting);
 
     QEventLoop loop;
-    connect(window.get(), &ReportPreview::closed, &loop, &QEventLoop::quit);
+    connect(window, &ReportPreview::closed, &loop, &QEventLoop::quit);
     if (const auto &hook = PreviewHook::get())
-        hook(window.get());
+        hook(window);
     // The loop also ends when the application quits, which ends every running loop.
-    if (window->isVisible())
+    if (window && window->isVisible())
         loop.exec();
-    window.reset();
+    delete window.data();
 
     if (previouslyActive && previouslyActive->isVisible()) {
         // The window manager does not always hand the activation back, and the main

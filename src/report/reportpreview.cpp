@@ -24,6 +24,7 @@
 #include "filestore.h"
 #include "messagebox.h"
 #include "pagefile.h"
+#include "printer.h"
 
 namespace {
 int &live()

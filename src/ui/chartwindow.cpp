@@ -32,6 +32,7 @@
 #include "focusbutton.h"
 #include "glyphbutton.h"
 #include "helpwindow.h"
+#include "markcontrols.h"
 #include "matchwindow.h"
 #include "printerchoice.h"
 #include "registersession.h"
@@ -130,10 +131,16 @@ void ChartWindow::connectToothButtons()
 
 void ChartWindow::connectMarkCommands()
 {
-    for (const chart::MarkCommand &command : chart::markCommands()) {
-        if (auto *item = findChild<QAction *>(QLatin1StringView(command.action)))
-            connect(item, &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
-        if (auto *button = findChild<GlyphButton *>(QLatin1StringView(command.button)))
+    // The menu items are made from the table of commands, and the speed buttons that the
+    // form places take their captions and glyphs from it, so that a command is written
+    // down once.
+    const QList<QAction *> items = createMarkActions(this, m_ui->editMenu, m_ui->actionUnknownTooth);
+    const QList<GlyphButton *> buttons = dressMarkButtons(this);
+    const auto &commands = chart::markCommands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const chart::MarkCommand &command = commands[i];
+        connect(items[qsizetype(i)], &QAction::triggered, this, [this, &command] { runMarkCommand(command); });
+        if (GlyphButton *button = buttons[qsizetype(i)])
             connect(button, &GlyphButton::clicked, this, [this, &command] { runMarkCommand(command); });
     }
 }

@@ -78,28 +78,6 @@ T *child(QWidget *window, const char *name)
     return window->findChild<T *>(QLatin1StringView(name));
 }
 
-struct GlyphOf
-{
-    const char *button;
-    const char *picture;
-};
-
-// F4 shares the red lamp of F3, F6 the waste bin of F5; Ins has no glyph.
-constexpr GlyphOf Glyphs[] = {
-    {"wearAButton", "glyph_lamp_yellow.bmp"},
-    {"wearBButton", "glyph_lamp_green.bmp"},
-    {"wearCButton", "glyph_lamp_red.bmp"},
-    {"chipButton", "glyph_lamp_red.bmp"},
-    {"greyCrownButton", "glyph_bin.bmp"},
-    {"yellowCrownButton", "glyph_bin.bmp"},
-    {"facetButton", "glyph_basket.bmp"},
-    {"plasticButton", "glyph_text_window.bmp"},
-    {"rootButton", "glyph_globe.bmp"},
-    {"absentButton", "glyph_prohibition.bmp"},
-    {"fillingButton", "glyph_tools.bmp"},
-    {"cariesButton", "glyph_gears.bmp"},
-};
-
 QPixmap picture(const char *file)
 {
     return designPicture(file);
@@ -166,9 +144,6 @@ void applyPictures(QMainWindow *window)
         strip->setPicture(picture("stone_brown.bmp"));
     if (auto *band = child<ToolBand>(window, "toolBand"))
         band->setBitmap(picture("coolbar.bmp"));
-    for (const GlyphOf &glyph : Glyphs)
-        if (auto *button = child<GlyphButton>(window, glyph.button))
-            button->setGlyph(picture(glyph.picture));
 
     // Both sets go into the icons, and the icon takes the one that fits the screen it is
     // drawn on.

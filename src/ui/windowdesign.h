@@ -9,7 +9,8 @@ class QPixmap;
 class QString;
 
 // The look of the main window as designed at 96 dots per inch: fonts at their pixel
-// heights, text colours, pictures, glyphs, the tool bar's pictures, the window's icon
+// heights, text colours, pictures (the speed buttons' glyphs come with their commands,
+// markcontrols.h), the tool bar's pictures, the window's icon
 // and its bounds when it is not maximised. It also names each tooth button for screen
 // readers. Nothing here changes what a control does.
 void applyWindowDesign(QMainWindow *window);

@@ -5,6 +5,7 @@
 
 #include "chartpage.h"
 #include "pagefile.h"
+#include "printer.h"
 #include "printing.h"
 #include "reportlabel.h"
 #include "reporttesting.h"

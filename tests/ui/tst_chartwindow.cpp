@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "chartwindowtesting.h"
+#include "markcontrols.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -250,10 +251,10 @@ private slots:
 
         auto run = [&] {
             if (where == u"button")
-                QTest::mouseClick(window->findChild<GlyphButton *>(QLatin1StringView(command.button)),
+                QTest::mouseClick(window->findChild<GlyphButton *>(markButtonName(command)),
                                   Qt::LeftButton);
             else if (where == u"menu")
-                window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
+                window->findChild<QAction *>(markActionName(command))->trigger();
             else
                 press(key);
         };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "chartwindowtesting.h"
+#include "markcontrols.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ private:
         for (const MarkCommand &command : markCommands()) {
             if (command.code != code)
                 continue;
-            const auto *action = window->findChild<QAction *>(QLatin1StringView(command.action));
+            const auto *action = window->findChild<QAction *>(markActionName(command));
             QVERIFY(action && !action->shortcut().isEmpty());
             const QKeyCombination key = action->shortcut()[0];
             press(key.key(), key.keyboardModifiers());

@@ -15,6 +15,7 @@
 #include "focusbutton.h"
 #include "logindialog.h"
 #include "markcommands.h"
+#include "markcontrols.h"
 #include "messagebox.h"
 #include "registerwindow.h"
 #include "registerwindowtesting.h"
@@ -67,7 +68,7 @@ private:
         QTest::mouseClick(window->findChild<FocusButton *>(QStringLiteral("tooth11")), Qt::LeftButton);
         for (const chart::MarkCommand &command : chart::markCommands())
             if (command.code == code)
-                window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
+                window->findChild<QAction *>(markActionName(command))->trigger();
     }
     // Files the chart shown under this case number through "Сохранить в картотеку".
     void fileShownChart(const QString &caseNumber)

@@ -23,6 +23,7 @@
 #include "historydialog.h"
 #include "logindialog.h"
 #include "markcommands.h"
+#include "markcontrols.h"
 #include "messagebox.h"
 #include "registerwindowtesting.h"
 #include "registerwindow.h"
@@ -114,7 +115,7 @@ private:
         QTest::mouseClick(button, Qt::LeftButton);
         for (const chart::MarkCommand &command : chart::markCommands())
             if (command.code == code)
-                window->findChild<QAction *>(QLatin1StringView(command.action))->trigger();
+                window->findChild<QAction *>(markActionName(command))->trigger();
     }
     // Waits until the window has the keyboard. QTest::qWaitForWindowActive would not do
     // for the register window: Qt counts a window active while its parent is.
