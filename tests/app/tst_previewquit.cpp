@@ -3,6 +3,7 @@
 // end the program by the way out its main window's closing takes, with no error on the
 // way and no window left. It runs the real start-up, so it has a main of its own.
 
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
@@ -40,6 +41,8 @@ ChartWindow *mainWindow()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The recovery folder is the test's, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
 
     // runProgram() returns 0 whichever way it ends; a failure on the way shows in the
     // error box instead, and a loop ended otherwise than by the main window closing
