@@ -262,6 +262,28 @@ private slots:
         QVERIFY(asked.isEmpty());
     }
 
+    // A run that ends without its window closing (the session's end quits the message
+    // loop) leaves its copy, and the next start offers it.
+    void endWithoutClosingLeavesCopy()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString fileName;
+        {
+            ChartWindow window(nullptr);
+            ChartRecovery recovery(&window, dir.path());
+            QSignalSpy kept(&recovery, &ChartRecovery::kept);
+            window.runMarkCommand(command("root"));
+            QVERIFY(kept.wait(20000));
+            fileName = recovery.fileName();
+        }
+        QVERIFY(QFileInfo::exists(fileName));
+        ChartWindow window(nullptr);
+        ChartRecovery recovery(&window, dir.path());
+        QVERIFY(recovery.offerRestore());
+        QCOMPARE(window.currentChart().cells[cellIndex(0, StatusRow)], u16(u"Кр"));
+    }
+
     // The run killed with its changes not saved: a running run's copy is not offered; once
     // it is dead, the next start offers it, and "Да" gives the window back as it was,
     // with the file named and the changes marked, the file itself unchanged.
