@@ -195,6 +195,8 @@ struct ChartRecovery::Found {
 
 QString ChartRecovery::defaultFolder()
 {
+    if (const auto &hook = RecoveryFolderHook::get())
+        return hook();
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
 }
 

@@ -21,6 +21,7 @@
 
 #include "chartfile.h"
 #include "chartwindow.h"
+#include "testhook.h"
 
 class QLockFile;
 
@@ -60,6 +61,10 @@ ReadResult parseRecoveryFile(const QByteArray &bytes);
 
 } // namespace recovery
 
+// Gives the folder of the copies instead of the user's: the tests of the whole program keep
+// theirs in folders of their own.
+using RecoveryFolderHook = TestHook<struct RecoveryFolderTag, QString()>;
+
 // Keeps the window's chart aside for as long as it has changes not saved, and offers at
 // start the charts of runs that died. Each run has its own file, held by a lock file while
 // the run lives: a running copy of the program never sees its file offered to another,
@@ -69,7 +74,8 @@ class ChartRecovery : public QObject
     Q_OBJECT
 
 public:
-    // The folder in the user's data folder (not roamed to other PCs on Windows).
+    // The folder in the user's data folder (not roamed to other PCs on Windows), or the
+    // one RecoveryFolderHook gives.
     static QString defaultFolder();
 
     // Nothing is made in the folder until the window first has changes to keep.

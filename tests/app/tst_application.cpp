@@ -20,6 +20,9 @@ class TestApplication : public QObject
 
 private:
     QList<QPair<QString, QString>> shown;
+    QTemporaryDir recoveryDir;
+    // The program's copies of charts go to a folder of this test's own.
+    RecoveryFolderHook::Scoped recoveryFolder{[this] { return recoveryDir.filePath(QStringLiteral("recovery")); }};
 
 private slots:
     void init()
@@ -194,8 +197,8 @@ private slots:
     // window, and gives it back; the run ending normally leaves nothing to offer again.
     void leftBehindChartOfferedAtStart()
     {
+        QVERIFY(recoveryDir.isValid());
         const QString folder = ChartRecovery::defaultFolder();
-        QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QDir().mkpath(folder));
         recovery::RecoveredChart left;
         left.shown.cells[chart::cellIndex(3, chart::FillingRow)] = QStringLiteral("Пб");
@@ -232,8 +235,6 @@ private slots:
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    // The recovery folder is the test's, never the user's.
-    QStandardPaths::setTestModeEnabled(true);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }
