@@ -222,6 +222,7 @@ ChartRecovery::ChartRecovery(ChartWindow *window, const QString &folder, QObject
         connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { keepNow(); },
                 Qt::DirectConnection);
 #endif
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &ChartRecovery::programEnding);
 }
 
 ChartRecovery::~ChartRecovery() = default;
@@ -243,11 +244,26 @@ void ChartRecovery::chartChanged()
 
 void ChartRecovery::windowClosed()
 {
+    if (m_sessionEnding)
+        return;
     // The normal end: what was not saved was given up on purpose (or had no file to ask
     // about, as the program has always ended).
+    m_windowClosed = true;
     m_timer.stop();
     removeOwnFile();
     m_lock.reset();
+}
+
+void ChartRecovery::programEnding()
+{
+    // After the window closed, this is the normal end, and the copy is gone already.
+    // Before it, the program is being ended from outside: Windows, at the session's end,
+    // says so and then quits the program, which closes its windows, and no window closed
+    // so is a person's choice to give up what was not saved.
+    if (m_windowClosed)
+        return;
+    m_sessionEnding = true;
+    keepNow();
 }
 
 void ChartRecovery::removeOwnFile()

@@ -106,6 +106,7 @@ private:
     struct Found;
     void chartChanged();
     void windowClosed();
+    void programEnding();
     void removeOwnFile();
     bool takeOwnLock(QString *whyNot);
     std::vector<Found> findLeftBehind();
@@ -120,4 +121,6 @@ private:
     QDateTime m_changedAt;
     bool m_written = false;
     bool m_failureShown = false;
+    bool m_windowClosed = false;
+    bool m_sessionEnding = false;
 };

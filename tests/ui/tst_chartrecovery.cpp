@@ -262,9 +262,10 @@ private slots:
         QVERIFY(asked.isEmpty());
     }
 
-    // A run that ends without its window closing (the session's end quits the message
-    // loop) leaves its copy, and the next start offers it.
-    void endWithoutClosingLeavesCopy()
+    // The session's end: Windows says the program is about to quit and then quits it,
+    // which closes its windows; the copy stays, also of a change made just before (the
+    // timer has not fired), and the next start offers it.
+    void sessionEndLeavesCopy()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -274,7 +275,11 @@ private slots:
             ChartRecovery recovery(&window, dir.path());
             QSignalSpy kept(&recovery, &ChartRecovery::kept);
             window.runMarkCommand(command("root"));
-            QVERIFY(kept.wait(20000));
+            QVERIFY(kept.isEmpty());
+            // As Qt's Windows plugin does on WM_ENDSESSION.
+            QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(window.close());
             fileName = recovery.fileName();
         }
         QVERIFY(QFileInfo::exists(fileName));
