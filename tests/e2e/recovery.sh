@@ -6,7 +6,8 @@
 # and the typed age, the caption naming the file with its mark of changes, and the file
 # itself unchanged. Alt+X then asks to save, Return saves, the program ends with 0 and
 # leaves no copy, and a start after that asks nothing. The Linux program (kill -9) or,
-# given a .exe, the Windows one under Wine.
+# given a .exe, the Windows one under Wine, where a log-off then keeps an age typed, and
+# "Нет" at the next start removes it.
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 on_wine() {
@@ -127,6 +128,34 @@ activate "$WINDOW"
 wait_until "$PATIENCE" age_field_reads 0 || fail "the age at start reads '$(copied_text)'"
 window_manager_caught_up
 dialog_shown "ЗУБНАЯ ФОРМУЛА" && fail "the start after a normal end asked something"
+echo "ok - after a normal end the start asks nothing"
+if ! on_wine; then
+    keys "alt+$KEY_X"
+    expect_exit_zero
+    exit 0
+fi
+
+# Windows' log-off (wineboot --end-session sends the session's end to every program of
+# the prefix, and then ends them): an age typed and not saved is kept; the next start
+# asks, and "Нет" (Esc) removes the copy and leaves the window as it starts.
+click_age_field
+keys ctrl+a
+xdotool type --delay 20 "logoff"
+wait_until "$PATIENCE" age_field_reads logoff || fail "the typed age reads '$(copied_text)'"
+wine wineboot --end-session </dev/null >>"$E2E_TMP/program.log" 2>&1 || fail "wineboot --end-session failed"
+wait_until "$PATIENCE" program_ended || fail "the program outlived the session's end"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=""
+grep -q '"age":"logoff"' $(recovery_files) /dev/null || fail "the log-off left no copy with the typed age: $(recovery_files)"
+echo "ok - the log-off kept the copy"
+launch
+wait_until "$PATIENCE" dialog_shown "ЗУБНАЯ ФОРМУЛА" || fail "the start after the log-off asked nothing"
+activate "$dialog"
+keys Escape                             # "Нет"
+wait_until "$PATIENCE" dialog_gone "ЗУБНАЯ ФОРМУЛА" || fail "the question did not close"
+activate "$WINDOW"
+wait_until "$PATIENCE" age_field_reads 0 || fail "after \"Нет\" the age reads '$(copied_text)'"
+no_copy_left || fail "\"Нет\" left the copy: $(recovery_files)"
 keys "alt+$KEY_X"
 expect_exit_zero
-echo "ok - after a normal end the start asks nothing"
+echo "ok - \"Нет\" removed the copy and left the window as it starts"
