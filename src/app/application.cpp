@@ -4,6 +4,7 @@
 
 #include "aboutbox.h"
 #include "chartpage.h"
+#include "chartrecovery.h"
 #include "chartwindow.h"
 #include "commandline.h"
 #include "messagebox.h"
@@ -66,6 +67,8 @@ int runProgram(Application &app, const QString &chartFile)
 {
     try {
         Program program;
+        // Made after the window, so gone before it.
+        ChartRecovery recovery(program.window.get(), ChartRecovery::defaultFolder());
         // exit(), not quit(): quitting would first ask every other window to close,
         // and one that declines (a busy preview) would keep the program alive.
         QObject::connect(
@@ -74,6 +77,8 @@ int runProgram(Application &app, const QString &chartFile)
         if (!chartFile.isEmpty())
             program.window->openChartFile(chartFile);
         program.window->showMaximized();
+        // Over the window: a chart that a run that died left behind.
+        recovery.offerRestore();
         app.exec();
     } catch (const std::exception &error) {
         showErrorBox(QString::fromLocal8Bit(error.what()));

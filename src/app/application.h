@@ -42,6 +42,7 @@ using CreationHook = TestHook<struct CreationTag, void(const char *objectName)>;
 
 // Creates the three objects, opens the chart file when one is named (a file that cannot
 // be opened is shown in the error box, and the chart stays empty), shows the main window
-// maximised and runs the message loop until the main window closes. A failure on the
-// way is shown in the error box. Always 0.
+// maximised, offers a chart that a run that died left in the recovery folder
+// (ChartRecovery), and runs the message loop until the main window closes. A failure on
+// the way is shown in the error box. Always 0.
 int runProgram(Application &app, const QString &chartFile = QString());

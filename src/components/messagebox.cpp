@@ -39,7 +39,8 @@ QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, con
 
 bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
 {
-    const QString shown = kind == MessageBoxKind::Question ? text : messageBoxText(text);
+    const bool question = kind == MessageBoxKind::Question || kind == MessageBoxKind::Offer;
+    const QString shown = question ? text : messageBoxText(text);
     if (const auto &hook = MessageBoxHook::get())
         return hook(kind, applicationTitle(), shown);
 
@@ -60,6 +61,12 @@ bool showMessageBox(QWidget *parent, MessageBoxKind kind, const QString &text)
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
         byDefault = QMessageBox::No;
+        onEscape = QMessageBox::No;
+        break;
+    case MessageBoxKind::Offer:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        byDefault = QMessageBox::Yes;
         onEscape = QMessageBox::No;
         break;
     }

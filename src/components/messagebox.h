@@ -14,6 +14,7 @@ enum class MessageBoxKind {
     Warning,      // the warning icon and OK
     WarningOrBack, // the warning icon, OK (the default) and a way back, "Отмена" or Esc
     Question,     // "Да" and "Нет"; "Нет" is the default and the answer to Esc
+    Offer,        // "Да" and "Нет" to something that loses nothing: "Да" is the default, Esc "Нет"
 };
 
 // Shows the box over `parent` (the active window when there is none) and returns the

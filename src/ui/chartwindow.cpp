@@ -873,6 +873,16 @@ void ChartWindow::updateUnsavedMark()
     // in a version opened for viewing, which takes no changes.
     const bool kept = !m_chartFileName.isEmpty() || (m_registerChart && !m_registerChart->forViewing);
     setWindowModified(kept && hasUnsavedEntries());
+    emit shownChartChanged();
+}
+
+void ChartWindow::restoreChart(const chart::ChartRecord &shown, const chart::ChartRecord &kept, const QString &fileName,
+                               const std::optional<RegisterChart> &registerChart)
+{
+    showChart(kept);
+    keepShownChart(fileName, registerChart);
+    showChart(shown);
+    updateUnsavedMark();
 }
 
 bool ChartWindow::openRegister()

@@ -87,6 +87,9 @@ public:
     // chart was last saved or opened (or since the start): a mark, the expert, an age
     // typed by hand.
     bool hasUnsavedEntries() const;
+    // The chart as it was last saved or opened (or as the window started): what the
+    // entries not saved are entries on.
+    const chart::ChartRecord &keptChart() const { return m_keptChart; }
 
     // The chart file the window shows, opened or saved last; empty when none is (at
     // start, and after "Новая карта").
@@ -144,8 +147,17 @@ public:
         qint64 id = 0;
         chartregister::VersionInfo version; // opened, or saved last
         bool forViewing = false;            // a version opened from the history
+
+        friend bool operator==(const RegisterChart &, const RegisterChart &) = default;
     };
     const std::optional<RegisterChart> &registerChart() const { return m_registerChart; }
+
+    // Gives back a chart kept aside by a run that did not end normally: `kept` as its
+    // chart file or its register version had it, and on it `shown`, the entries not
+    // saved. The caption names that file or register chart and marks the changes; nothing
+    // is written anywhere until the person saves.
+    void restoreChart(const chart::ChartRecord &shown, const chart::ChartRecord &kept, const QString &fileName,
+                      const std::optional<RegisterChart> &registerChart);
 
     void exitProgram();
     void showAbout();
@@ -155,6 +167,9 @@ public:
 
 signals:
     void closed();
+    // The chart shown, or the one it is kept as, may have changed: a mark, a text typed,
+    // a save, another chart shown.
+    void shownChartChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

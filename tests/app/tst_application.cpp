@@ -8,6 +8,7 @@
 
 #include "application.h"
 #include "chartfile.h"
+#include "chartrecovery.h"
 #include "chartwindow.h"
 #include "messagebox.h"
 
@@ -19,6 +20,9 @@ class TestApplication : public QObject
 
 private:
     QList<QPair<QString, QString>> shown;
+    QTemporaryDir recoveryDir;
+    // The program's copies of charts go to a folder of this test's own.
+    RecoveryFolderHook::Scoped recoveryFolder{[this] { return recoveryDir.filePath(QStringLiteral("recovery")); }};
 
 private slots:
     void init()
@@ -187,6 +191,44 @@ private slots:
                 QCOMPARE(onScreen->age, QStringLiteral("0"));
             }
         }
+    }
+
+    // The start offers a chart that a run that died left in the recovery folder, over the
+    // window, and gives it back; the run ending normally leaves nothing to offer again.
+    void leftBehindChartOfferedAtStart()
+    {
+        QVERIFY(recoveryDir.isValid());
+        const QString folder = ChartRecovery::defaultFolder();
+        QVERIFY(QDir().mkpath(folder));
+        recovery::RecoveredChart left;
+        left.shown.cells[chart::cellIndex(3, chart::FillingRow)] = QStringLiteral("Пб");
+        left.shown.age = QStringLiteral("около 30");
+        left.kept.age = QStringLiteral("0");
+        left.changedAt = QDateTime(QDate(2026, 12, 18), QTime(17, 5, 9));
+        QFile file(folder + QStringLiteral("/1-00000001.zfrecovery"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recovery::recoveryFileBytes(left));
+        file.close();
+
+        std::optional<chart::ChartRecord> onScreen;
+        QObject pass;
+        QTimer::singleShot(0, &pass, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *main = qobject_cast<ChartWindow *>(widget); main && main->isVisible()) {
+                    onScreen = main->currentChart();
+                    main->exitProgram();
+                    return;
+                }
+            QCoreApplication::exit(0);
+        });
+        auto &app = static_cast<Application &>(*qApp);
+        QCOMPARE(runProgram(app), 0);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].second.startsWith(QStringLiteral("Восстановить карту")), qPrintable(shown[0].second));
+        QVERIFY2(shown[0].second.contains(QStringLiteral("18.12.2026 в 17:05:09")), qPrintable(shown[0].second));
+        QVERIFY(onScreen);
+        QVERIFY(*onScreen == left.shown);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

@@ -3,6 +3,7 @@
 // end the program by the way out its main window's closing takes, with no error on the
 // way and no window left. It runs the real start-up, so it has a main of its own.
 
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "application.h"
+#include "chartrecovery.h"
 #include "chartwindow.h"
 #include "messagebox.h"
 #include "report.h"
@@ -40,6 +42,9 @@ ChartWindow *mainWindow()
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
+    // The program's copies of charts go to a folder of this test's own.
+    const QTemporaryDir recoveryDir;
+    const RecoveryFolderHook::Scoped recoveryFolder([&recoveryDir] { return recoveryDir.path(); });
 
     // runProgram() returns 0 whichever way it ends; a failure on the way shows in the
     // error box instead, and a loop ended otherwise than by the main window closing

@@ -36,6 +36,11 @@ private slots:
                                           << int(QMessageBox::Question) << question;
         QTest::newRow("question, Esc") << MessageBoxKind::Question << int(Qt::Key_Escape) << false
                                        << int(QMessageBox::Question) << question;
+        // An offer that loses nothing is taken with Return; Esc declines it.
+        QTest::newRow("offer, Return") << MessageBoxKind::Offer << int(Qt::Key_Return) << true
+                                       << int(QMessageBox::Question) << question;
+        QTest::newRow("offer, Esc") << MessageBoxKind::Offer << int(Qt::Key_Escape) << false
+                                    << int(QMessageBox::Question) << question;
         // A warning with a way back goes on with Return and goes back with Esc.
         QTest::newRow("warning or back, Return") << MessageBoxKind::WarningOrBack << int(Qt::Key_Return) << true
                                                  << int(QMessageBox::Warning) << message + u'.';
@@ -90,7 +95,8 @@ private slots:
             QTest::keyClick(box, Qt::Key(key));
         });
         poll.start(10);
-        const bool given = showMessageBox(nullptr, kind, kind == MessageBoxKind::Question ? text : u16(u"Нет бумаги"));
+        const bool asked = kind == MessageBoxKind::Question || kind == MessageBoxKind::Offer;
+        const bool given = showMessageBox(nullptr, kind, asked ? text : u16(u"Нет бумаги"));
         QCOMPARE(given, answer);
         QCOMPARE(caption, u16(u"ЗУБНАЯ ФОРМУЛА"));
         QCOMPARE(shownText, text);

@@ -83,6 +83,9 @@ start_x() {
     unset QT_QPA_PLATFORM
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    # Nothing of the user's own data folder: the copies a killed program keeps of its
+    # chart would be offered to the next test's program.
+    export XDG_DATA_HOME="$E2E_TMP/data"
     # A window manager that gives up at start on a busy machine is started again, as a
     # person would; what it said is kept for the failure message.
     for _ in 1 2 3; do
