@@ -879,6 +879,19 @@ void ChartWindow::updateUnsavedMark()
 void ChartWindow::restoreChart(const chart::ChartRecord &shown, const chart::ChartRecord &kept, const QString &fileName,
                                const std::optional<RegisterChart> &registerChart)
 {
+    // The chart file is compared with what the run that died had opened or saved of it:
+    // while it still holds that, a later save writes over it as that run's would have;
+    // when someone changed it since, the save asks first, as for a change made while the
+    // window is open (and one deleted since is made again).
+    m_chartFileStamp = {};
+    if (!fileName.isEmpty() && !registerChart) {
+        const chart::ChartFileResult onDisk = chart::readChartFile(fileName);
+        if (onDisk.ok()) {
+            showChart(onDisk.record);
+            if (currentChart() == kept)
+                m_chartFileStamp = onDisk.stamp;
+        }
+    }
     showChart(kept);
     keepShownChart(fileName, registerChart);
     showChart(shown);

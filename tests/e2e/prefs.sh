@@ -57,7 +57,7 @@ saved_paper() {
 start_copy WINDOW PROGRAM
 keys F1
 save_chart_as "$E2E_TMP/case"
-age=$(copied_text click_age_field)
+age=$(copied_text focus_age_field)
 [ -n "$age" ] || fail "the age field could not be read"
 paper=$(saved_paper "$E2E_TMP/first.pdf" prefs-first-page.png)
 [[ $paper == "612 x 792 pts"* ]] || fail "the page on a first run is $paper, not Letter (612 x 792 pts)"

@@ -64,7 +64,7 @@ activate "$WINDOW"
 wait_until "$PATIENCE" age_field_reads 'около 53,32 "на глаз"' || fail "the age at start reads '$(copied_text)'"
 keys Tab                                # the first tooth
 keys F9 F11
-click_age_field
+focus_age_field
 keys ctrl+a
 xdotool type --delay 20 "$TYPED_AGE"
 wait_until "$PATIENCE" age_field_reads "$TYPED_AGE" || fail "the typed age reads '$(copied_text)'"
@@ -138,7 +138,7 @@ fi
 # Windows' log-off (wineboot --end-session sends the session's end to every program of
 # the prefix, and then ends them): an age typed and not saved is kept; the next start
 # asks, and "Нет" (Esc) removes the copy and leaves the window as it starts.
-click_age_field
+focus_age_field
 keys ctrl+a
 xdotool type --delay 20 "logoff"
 wait_until "$PATIENCE" age_field_reads logoff || fail "the typed age reads '$(copied_text)'"

@@ -31,7 +31,7 @@ fi
 # Tooth 46 is the fourteenth in the tab order; F7 on it alone gives the design's 38.82.
 keys "Tab*13"
 typed_over() {
-    click_age_field
+    focus_age_field
     keys "ctrl+$KEY_A"
     xdotool type --delay 20 "40-45"
 }

@@ -369,6 +369,59 @@ private slots:
         QCOMPARE(asked.size(), 1);
     }
 
+    // The chart file a chart comes back with: saved over unasked while it still holds what
+    // the run that died had opened of it, asked about first when someone saved it since.
+    void restoredFileSavedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("changedSince");
+        QTest::newRow("unchanged since") << false;
+        QTest::newRow("saved by someone else since") << true;
+    }
+    void restoredFileSavedMeanwhile()
+    {
+        QFETCH(bool, changedSince);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString chartFile = dir.filePath(QStringLiteral("дело 7.zfchart"));
+        QCOMPARE(writeChartFile(chartFile, savedChart(), QDateTime::currentDateTimeUtc()), QString());
+        ChartRecord kept;
+        {
+            ChartWindow reader(nullptr);
+            QVERIFY(reader.openChartFile(chartFile));
+            kept = reader.keptChart();
+        }
+        if (changedSince) {
+            ChartRecord theirs = savedChart();
+            theirs.age = u16(u"их возраст");
+            QCOMPARE(writeChartFile(chartFile, theirs, QDateTime::currentDateTimeUtc()), QString());
+        }
+        QFile file(chartFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        ChartWindow window(nullptr);
+        window.restoreChart(typedChart(), kept, chartFile, std::nullopt);
+        answer = false;
+        window.saveChart();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        file.close();
+        if (changedSince) {
+            QCOMPARE(asked.size(), 1);
+            QVERIFY2(asked[0].text.contains(u16(u"изменён")), qPrintable(asked[0].text));
+            QCOMPARE(after, before);
+            QVERIFY(window.hasUnsavedEntries());
+        } else {
+            QVERIFY(asked.isEmpty());
+            QVERIFY(after != before);
+            QVERIFY(!window.hasUnsavedEntries());
+            const ChartFileResult saved = readChartFile(chartFile);
+            QVERIFY(saved.ok());
+            QCOMPARE(saved.record.age, typedChart().age);
+        }
+    }
+
     // Copies left by runs that ended without closing the window (the session's end), the
     // one changed last asked about first; "Нет" removes it and the next is asked about; a
     // damaged one is named, put aside, and the start goes on.
