@@ -24,20 +24,6 @@ else
     export XDG_CONFIG_DIRS=/nonexistent-quarnelis-test
 fi
 
-# "Сохранить карту как…" in the main window, the name typed into the platform's dialog.
-save_chart_as() {
-    activate "$WINDOW"
-    keys ctrl+shift+s
-    if on_wine; then
-        through_dialog "Сохранить карту" "$(winepath -w "$1")"
-    else
-        wait_until "$PATIENCE" dialog_shown "Сохранить карту" || fail "no dialog \"Сохранить карту\""
-        wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
-        type_name "$1"
-        return_until dialog_gone "Сохранить карту" || fail "the save dialog did not close"
-    fi
-    wait_until "$PATIENCE" file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
-}
 ended() {
     ! kill -0 "$1" 2>/dev/null
 }

@@ -10,9 +10,6 @@
 # "Нет" at the next start removes it.
 source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
-on_wine() {
-    [[ $QUARNELIS == *.exe ]]
-}
 if on_wine; then
     source "$(dirname "$0")/winesession.sh"
     start_wine

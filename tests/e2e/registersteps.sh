@@ -8,10 +8,6 @@ REGISTER_TITLE="Картотека — ЗУБНАЯ ФОРМУЛА"
 # The PC's user, which the login offers as the name (CTest may start the test without it).
 export USER=${USER:-$(id -un)}
 
-on_wine() {
-    [[ $QUARNELIS == *.exe ]]
-}
-
 # A path as the program is to be given it: under Wine the Windows one (Z:\tmp\…).
 native_path() {
     if on_wine; then winepath -w "$1"; else echo "$1"; fi

@@ -11,9 +11,6 @@ source "$(dirname "$0")/x11session.sh"
 QUARNELIS=$1
 [[ $QUARNELIS != *.exe ]] || source "$(dirname "$0")/winesession.sh"
 
-on_wine() {
-    [[ $QUARNELIS == *.exe ]]
-}
 keep() {
     [ -z "${E2E_KEEP:-}" ] || import -window root "$E2E_KEEP/$(on_wine && echo wine-)$1"
 }
@@ -50,25 +47,14 @@ keys ctrl+y
 wait_until "$PATIENCE" age_field_reads "$ESTIMATE" || fail "Ctrl+Y gave the age '$(copied_text)'"
 echo "ok - Ctrl+Y brought the estimate back"
 
-# The expert box clicked (its place in the design, scaled with the screen under Wine):
-# tooth 46 keeps its ring.
-xdotool mousemove --window "$WINDOW" $((170 * ${WINE_DPI:-96} / 96)) $((518 * ${WINE_DPI:-96} / 96)) click 1
+# The focus in the expert box (its key, Alt+E): tooth 46 keeps its ring.
+focus_expert_box
 window_manager_caught_up
 keep undo-ring-expert-box.png
 
 # Saved: the status bar names the file.
+save_chart_as "$E2E_TMP/undo"
 activate "$WINDOW"
-keys ctrl+shift+s
-if on_wine; then
-    through_dialog "Сохранить карту" "$(winepath -w "$E2E_TMP/undo")"
-    activate "$WINDOW"
-else
-    wait_until "$PATIENCE" dialog_shown "Сохранить карту" || fail "no dialog \"Сохранить карту\""
-    wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
-    type_name "$E2E_TMP/undo"
-    return_until dialog_gone "Сохранить карту" || fail "the save dialog did not close"
-fi
-wait_until "$PATIENCE" file_complete "$E2E_TMP/undo.zfchart" || fail "the chart was not saved to undo.zfchart"
 wait_until "$PATIENCE" caption_is "undo.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
     fail "the caption after saving is '$(caption)'"
 window_manager_caught_up

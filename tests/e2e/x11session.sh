@@ -476,6 +476,25 @@ chart_without_time() {
     tr -d '\r' <"$1" | grep -v '^    "saved": '
 }
 
+# The Windows program under Wine, or the Linux one.
+on_wine() {
+    [[ $QUARNELIS == *.exe ]]
+}
+# "Сохранить карту как…" in the main window, the name typed into the platform's dialog.
+save_chart_as() {
+    activate "$WINDOW"
+    keys ctrl+shift+s
+    if on_wine; then
+        through_dialog "Сохранить карту" "$(winepath -w "$1")"
+    else
+        wait_until "$PATIENCE" dialog_shown "Сохранить карту" || fail "no dialog \"Сохранить карту\""
+        wait_until "$PATIENCE" is_active "$dialog" || fail "the save dialog did not get the keyboard"
+        type_name "$1"
+        return_until dialog_gone "Сохранить карту" || fail "the save dialog did not close"
+    fi
+    wait_until "$PATIENCE" file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+}
+
 # The age field reached with its key (Alt+V), then read, the key pressed again before
 # each further try; and the age read by going back to the field from the first tooth
 # (the age field is before it in the tab order). A key that does not reach the field
