@@ -54,7 +54,6 @@ keep undo-ring-expert-box.png
 
 # Saved: the status bar names the file.
 save_chart_as "$E2E_TMP/undo"
-activate "$WINDOW"
 wait_until "$PATIENCE" caption_is "undo.zfchart — ЗУБНАЯ ФОРМУЛА ОБЛАДАТЕЛЯ ЧЕРЕПА" ||
     fail "the caption after saving is '$(caption)'"
 window_manager_caught_up

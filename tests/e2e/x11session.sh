@@ -493,6 +493,8 @@ save_chart_as() {
         return_until dialog_gone "Сохранить карту" || fail "the save dialog did not close"
     fi
     wait_until "$PATIENCE" file_complete "$1.zfchart" || fail "the chart was not saved to $1.zfchart"
+    # Wine leaves the keyboard with no window once its dialog is gone.
+    activate "$WINDOW"
 }
 
 # The age field reached with its key (Alt+V), then read, the key pressed again before
