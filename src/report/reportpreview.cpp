@@ -365,6 +365,9 @@ QString ReportPreview::print()
     if (pages.isEmpty() || !goOnThoughTextsDoNotFit())
         return {};
     const printout::PrinterSettings settings = m_source ? m_source->printerSettings() : printout::PrinterSettings{};
+    // A print to a file over one that is there asks first, as every save does.
+    if (!settings.outputFileName.isEmpty() && !confirmReplacing(this, settings.outputFileName))
+        return {};
     // Whether there is a printer at all is known before anything starts: then the
     // message alone shows, with the way out that works without one.
     if (const QString problem = printout::printerProblem(settings, QPrinterInfo::availablePrinterNames());

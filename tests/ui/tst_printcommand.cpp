@@ -492,6 +492,13 @@ private slots:
             settings.outputFileName = file;
             return true;
         });
+        // "Да" to printing over the earlier print; the other boxes as every test has them.
+        const MessageBoxHook::Scoped boxes([this](MessageBoxKind kind, const QString &, const QString &text) {
+            if (kind == MessageBoxKind::Question)
+                return true;
+            messages.append(text);
+            return kind != MessageBoxKind::WarningOrBack || answerWarnings;
+        });
         QString error;
         onPreview = [&error](ReportPreview *preview) {
             QCOMPARE(preview->printerSetup(), QString());
@@ -507,6 +514,54 @@ private slots:
         QFile kept(file);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), old);
+    }
+
+    // A print to a file over one that is there asks first, as a save does: "Нет" keeps
+    // the file as it was, "Да" prints over it.
+    void printToFileOverAFileAsks_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("Нет") << false;
+        QTest::newRow("Да") << true;
+    }
+    void printToFileOverAFileAsks()
+    {
+        QFETCH(bool, replace);
+        const QString file = work.filePath(u16(u"акт.pdf"));
+        const QByteArray old("not a print of this page");
+        {
+            QFile earlier(file);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            QCOMPARE(earlier.write(old), old.size());
+        }
+        QStringList questions;
+        const MessageBoxHook::Scoped boxes([&](MessageBoxKind kind, const QString &, const QString &text) {
+            if (kind == MessageBoxKind::Question)
+                questions.append(text);
+            return replace;
+        });
+        const ReportPreview::PrinterSetupHook::Scoped setup([&file](printout::PrinterSettings &settings) {
+            settings.outputFileName = file;
+            return true;
+        });
+        QString error = u16(u"not printed");
+        onPreview = [&error](ReportPreview *preview) {
+            QCOMPARE(preview->printerSetup(), QString());
+            error = preview->print();
+            preview->close();
+        };
+        print();
+        report->setPrinterSettings({});
+        QCOMPARE(error, QString());
+        QCOMPARE(questions, QStringList{u16(u"Файл «%1» уже существует. Заменить его?")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))});
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        const QByteArray bytes = after.readAll();
+        if (replace)
+            QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(20).constData());
+        else
+            QCOMPARE(bytes, old);
     }
 
     // Save writes the type of the name's own extension, or adds the type chosen in the
