@@ -16,6 +16,7 @@
 #include "registertext.h"
 #include "report.h"
 #include "reportpreview.h"
+#include "sidebyside.h"
 #include "ui_matchwindow.h"
 
 MatchWindow::MatchWindow(PageSource *printSetup, QWidget *parent)
@@ -24,8 +25,15 @@ MatchWindow::MatchWindow(PageSource *printSetup, QWidget *parent)
     , m_printSetup(printSetup)
     , m_candidates(new CandidateListModel(this))
     , m_teeth(new ToothComparisonModel(this))
+    , m_sideBySide(new SideBySideView)
 {
     m_ui->setupUi(this);
+    // Between the list and the table: the two charts are what is looked at first, the
+    // table tells why.
+    m_ui->splitter->insertWidget(1, m_sideBySide);
+    m_ui->splitter->setStretchFactor(0, 2);
+    m_ui->splitter->setStretchFactor(1, 3);
+    m_ui->splitter->setStretchFactor(2, 2);
     m_ui->candidateTable->setModel(m_candidates);
     m_ui->candidateTable->verticalHeader()->hide();
     m_ui->candidateTable->horizontalHeader()->setSectionResizeMode(CandidateListModel::PersonColumn,
@@ -148,11 +156,13 @@ void MatchWindow::showSelected()
     const std::optional<int> row = selectedRow();
     if (!row) {
         m_teeth->clear();
+        m_sideBySide->clear();
         return;
     }
     const compare::RankedCandidate &ranked = m_candidates->ranking()[std::size_t(*row)];
     m_teeth->setComparison(
         compare::compareWith(m_query, m_search.candidates, ranked.candidate, m_weights, settings().ageMarginYears));
+    m_sideBySide->setComparison(m_teeth->comparison());
     m_ui->toothTable->resizeColumnsToContents();
 }
 

@@ -15,6 +15,7 @@
 class QTableView;
 class CandidateListModel;
 class PageSource;
+class SideBySideView;
 class ToothComparisonModel;
 
 namespace Ui {
@@ -31,8 +32,8 @@ struct MatchSearch {
 };
 
 // "Поиск совпадений": the candidates, best first, and for the one selected its
-// comparison with the chart searched for, tooth by tooth, each tooth's outcome in colour
-// and as a symbol. The settings above the list (mismatches allowed, the age margin,
+// comparison with the chart searched for: both charts drawn one above the other and,
+// below them, tooth by tooth in a table, each tooth's outcome in colour and as a symbol. The settings above the list (mismatches allowed, the age margin,
 // whether the excluded are shown, the age filter) rank the list again as they change.
 // Enter opens the selected candidate's chart in the main window; "Печать отчёта…"
 // (Ctrl+P) shows the report of the comparison in a preview. Not modal.
@@ -55,6 +56,7 @@ public:
 
     QTableView *candidateTable() const;
     QTableView *toothTable() const;
+    const SideBySideView *sideBySide() const { return m_sideBySide; }
     const CandidateListModel *candidateList() const { return m_candidates; }
     const ToothComparisonModel *toothComparison() const { return m_teeth; }
 
@@ -82,4 +84,5 @@ private:
     compare::FeatureWeights m_weights;
     CandidateListModel *m_candidates;
     ToothComparisonModel *m_teeth;
+    SideBySideView *m_sideBySide;
 };

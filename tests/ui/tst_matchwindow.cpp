@@ -20,6 +20,7 @@
 #include "messagebox.h"
 #include "registerwindowtesting.h"
 #include "reportpreview.h"
+#include "sidebyside.h"
 #include "skipping.h"
 #include "testsupport.h"
 
@@ -301,6 +302,33 @@ private slots:
                                             compare::Outcome::Mismatch, compare::Outcome::NoData})
             colours.insert(comparetext::outcomeColour(each).rgb());
         QCOMPARE(colours.size(), 4);
+    }
+
+    // The two charts drawn above the table show the candidate selected, and follow the
+    // selection: the tooth's symbol in the drawing is the table's.
+    void chartsFollowSelection()
+    {
+        typeRemains();
+        MatchWindow *matches = search();
+        QVERIFY(matches);
+        matches->findChild<QCheckBox *>(QStringLiteral("excludedCheck"))->setChecked(true);
+        const SideBySideView *view = matches->sideBySide();
+        QVERIFY(view && view->isVisible());
+        QVERIFY(view->height() > 0);
+        const int tooth11 = toothOf(11), tooth26 = toothOf(26), tooth16 = toothOf(16);
+        select(matches, u16(u"АМ-3"));
+        QVERIFY(view->hasComparison());
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth11).symbol, u16(u"×"));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth11).anteMortem, u16(u"Пб"));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth16).postMortem, u16(u"Кж"));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth26).symbol, u16(u"="));
+        QDir().mkpath(testsupport::screenshotDir());
+        QVERIFY(matches->grab().save(QDir(testsupport::screenshotDir()).filePath(QStringLiteral("compare-side-by-side.png"))));
+        select(matches, u16(u"АМ-2"));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth11).symbol, u16(u"="));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth26).symbol, u16(u"~"));
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), tooth26).anteMortem, QString());
+        QCOMPARE(sidebyside::labelsOf(view->comparison(), toothOf(48)).postMortem, u16(u"нет сведений"));
     }
 
     // Enter in the list opens the candidate's chart in the main window, after the
