@@ -125,13 +125,20 @@ void paint(QPainter &painter, const QRectF &area, const compare::Comparison &com
         painter.setFont(sized(base, title.height() * 0.7, true));
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, chartTitle(which));
         if (which == Chart::AnteMortem) {
-            // The key to the symbols, on every drawing, as a page must carry it.
-            QStringList key;
-            for (const compare::Outcome outcome : {compare::Outcome::Match, compare::Outcome::Explainable,
-                                                   compare::Outcome::Mismatch, compare::Outcome::NoData})
-                key.append(comparetext::outcomeLabel(outcome));
+            // The key to the symbols and colours, on every drawing, as a page must carry
+            // it: from the right, each label on its tint.
             painter.setFont(sized(base, title.height() * 0.6));
-            painter.drawText(title, Qt::AlignRight | Qt::AlignVCenter, key.join(QStringLiteral("    ")));
+            const QFontMetricsF metrics(painter.font());
+            double right = title.right();
+            for (const compare::Outcome outcome : {compare::Outcome::NoData, compare::Outcome::Mismatch,
+                                                   compare::Outcome::Explainable, compare::Outcome::Match}) {
+                const QString label = comparetext::outcomeLabel(outcome);
+                const double width = metrics.horizontalAdvance(label) + metrics.height() / 2;
+                const QRectF item(right - width, title.top() + title.height() * 0.1, width, title.height() * 0.8);
+                painter.fillRect(item, comparetext::outcomeColour(outcome));
+                painter.drawText(item, Qt::AlignCenter, label);
+                right = item.left() - metrics.height() / 2;
+            }
         }
         for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
             const ToothPlace &place = layout.teeth[std::size_t(c)][std::size_t(tooth)];
@@ -205,5 +212,6 @@ void SideBySideView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_shown)
-        sidebyside::paint(painter, QRectF(rect()), m_comparison);
+        // One pixel in from the right and the foot, where the boxes' last lines fall.
+        sidebyside::paint(painter, QRectF(rect()).adjusted(0, 0, -1, -1), m_comparison);
 }
