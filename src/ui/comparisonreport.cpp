@@ -8,6 +8,7 @@
 #include "casetext.h"
 #include "chartmodel.h"
 #include "comparetext.h"
+#include "sidebyside.h"
 #include "textfit.h"
 
 namespace comparisonreport {
@@ -125,6 +126,14 @@ public:
         m_pages.last().items.append(item);
     }
 
+    void hatched(const QRectF &box)
+    {
+        PageItem item;
+        item.kind = printout::ItemKind::HatchedBox;
+        item.box = box;
+        m_pages.last().items.append(item);
+    }
+
 private:
     QList<PreparedPage> m_pages;
     double m_y = Margin;
@@ -173,6 +182,51 @@ double rowHeight(const std::array<QString, 6> &cells, const printout::PageFont &
     for (std::size_t i = 0; i < cells.size(); ++i)
         most = std::max(most, int(wrapped(cells[i], font, widths[i] - 2 * CellPadding).size()));
     return most * lineHeight(font) + CellPadding;
+}
+
+// Both charts where the search window draws them (sidebyside::layoutFor()), each tooth
+// framed with its number, its codes and its outcome's symbol: the page is printed in
+// black and white, where the symbol tells what the window's colours tell.
+constexpr double ChartsHeight = 76;
+
+void charts(PageWriter &writer, const compare::Comparison &comparison)
+{
+    if (!writer.fits(ChartsHeight))
+        writer.newPage();
+    const printout::PageFont title = pageFont(9, true);
+    const printout::PageFont number = pageFont(7);
+    const printout::PageFont codes = pageFont(6.5, true);
+    const printout::PageFont noData = pageFont(6); // "нет сведений" in two lines in a column
+    const printout::PageFont symbol = pageFont(10, true);
+    const auto centredLines = [](const QStringList &lines, const printout::PageFont &font, const QRectF &box) {
+        const double height = lines.size() * lineHeight(font);
+        return QRectF(box.left(), box.center().y() - height / 2, box.width(), height);
+    };
+    const sidebyside::Layout layout = sidebyside::layoutFor(QRectF(Left, writer.y(), Right - Left, ChartsHeight));
+    for (int c = 0; c < sidebyside::ChartCount; ++c) {
+        writer.add({c == 0 ? QStringLiteral("Прижизненная карта") : QStringLiteral("Посмертная карта")}, title,
+                   centredLines({QString()}, title, layout.titles[std::size_t(c)]), false, true);
+        for (int tooth = 0; tooth < chart::ToothCount; ++tooth) {
+            const sidebyside::ToothPlace &place = layout.teeth[std::size_t(c)][std::size_t(tooth)];
+            const sidebyside::ToothLabels labels = sidebyside::labelsOf(comparison, tooth);
+            const compare::ToothComparison &compared = comparison.teeth[std::size_t(tooth)];
+            const bool unknown = (c == 0 ? compared.anteMortem : compared.postMortem) == compare::ToothState::Unknown;
+            writer.frame(place.box);
+            writer.frame(place.band);
+            if (unknown)
+                writer.hatched(place.codes);
+            writer.add({labels.number}, number, centredLines({QString()}, number, place.number), true, false);
+            const QString text = c == 0 ? labels.anteMortem : labels.postMortem;
+            if (!text.isEmpty()) {
+                const printout::PageFont &font = unknown ? noData : codes;
+                const QStringList lines = wrapped(text, font, place.codes.width() - CellPadding);
+                // Over the hatching on white, to be read.
+                writer.add(lines, font, centredLines(lines, font, place.codes), true, unknown);
+            }
+            writer.add({labels.symbol}, symbol, centredLines({QString()}, symbol, place.band), true, false);
+        }
+    }
+    writer.skip(ChartsHeight);
 }
 
 QString countsText(const compare::OutcomeCounts &counts)
@@ -227,6 +281,8 @@ QList<PreparedPage> reportPages(const ReportData &data)
                               comparetext::ageMark(comparison.age)),
                      text);
     writer.paragraph(QStringLiteral("Настройки поиска: ") + comparetext::settingsText(data.settings), text);
+    writer.skip(3);
+    charts(writer, comparison);
     writer.skip(3);
 
     const std::array<QString, 6> head{QStringLiteral("Зуб"), QStringLiteral("Прижизненная карта"),

@@ -156,7 +156,8 @@ for expected in "СРАВНЕНИЕ ЗУБНЫХ ФОРМУЛ" \
     "Допустимо несовместимых зубов: 0; допуск по возрасту: ±15 лет"; do
     [[ $report == *"$expected"* ]] || fail "the report lacks '$expected': $report"
 done
-expect_eq "pages of the report" "$(pdfinfo "$E2E_TMP/report.pdf" | awk '/^Pages:/ {print $2}')" "1"
+# The two charts drawn above the table take the table's end onto a second page.
+expect_eq "pages of the report" "$(pdfinfo "$E2E_TMP/report.pdf" | awk '/^Pages:/ {print $2}')" "2"
 echo "ok - the report of the comparison with the true record, saved as PDF, names both charts and the counts"
 
 # Enter in the list (back from the teeth before it) opens the candidate's chart in the

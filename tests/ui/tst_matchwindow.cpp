@@ -366,7 +366,19 @@ private slots:
         QVERIFY(testsupport::activate(matches));
         QTest::keyClick(matches->candidateTable(), Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(saveError, QString());
-        QCOMPARE(shown.size(), 1);
+        // The two charts drawn above the table take the table's end onto a second page.
+        QCOMPARE(shown.size(), 2);
+        // The charts on the first page, each tooth with its symbol in both: АМ-1 agrees
+        // on 31 teeth, and of 48 the remains say nothing, hatched once.
+        int matchSymbols = 0, noDataSymbols = 0, hatched = 0;
+        for (const printout::PageItem &item : shown.first().items) {
+            matchSymbols += item.kind == printout::ItemKind::Text && item.text == u"=" ? 1 : 0;
+            noDataSymbols += item.kind == printout::ItemKind::Text && item.text == u"?" ? 1 : 0;
+            hatched += item.kind == printout::ItemKind::HatchedBox ? 1 : 0;
+        }
+        QCOMPARE(matchSymbols, 2 * 31);
+        QCOMPARE(noDataSymbols, 2);
+        QCOMPARE(hatched, 1);
         // Kept in the build for a look: the window as it was printed from, and the report.
         QDir().mkpath(testsupport::screenshotDir());
         matches->grab().save(QDir(testsupport::screenshotDir()).filePath(QStringLiteral("match-window.png")));
