@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -28,6 +29,10 @@ MatchWindow::MatchWindow(PageSource *printSetup, QWidget *parent)
     , m_sideBySide(new SideBySideView)
 {
     m_ui->setupUi(this);
+    // As tall as the two charts want, but never larger than the screen it opens on (a
+    // laptop's 768 lines).
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        resize(size().boundedTo(screen->availableGeometry().size() * 0.95));
     // Between the list and the table: the two charts are what is looked at first, the
     // table tells why.
     m_ui->splitter->insertWidget(1, m_sideBySide);
