@@ -11,6 +11,7 @@
 #include "chartrecovery.h"
 #include "chartwindow.h"
 #include "messagebox.h"
+#include "programhooks.h"
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.
@@ -22,13 +23,16 @@ private:
     QList<QPair<QString, QString>> shown;
     QTemporaryDir recoveryDir;
     // The program's copies of charts go to a folder of this test's own.
-    RecoveryFolderHook::Scoped recoveryFolder{[this] { return recoveryDir.filePath(QStringLiteral("recovery")); }};
+    // Set in init() and ended in cleanup(), before it checks that no hook is left.
+    std::optional<RecoveryFolderHook::Scoped> recoveryFolder;
+    std::optional<MessageBoxHook::Scoped> messageHook;
 
 private slots:
     void init()
     {
         shown.clear();
-        MessageBoxHook::set([this](MessageBoxKind, const QString &caption, const QString &text) {
+        recoveryFolder.emplace([this] { return recoveryDir.filePath(QStringLiteral("recovery")); });
+        messageHook.emplace([this](MessageBoxKind, const QString &caption, const QString &text) {
             shown.append({caption, text});
             return true;
         });
@@ -37,8 +41,11 @@ private slots:
 
     void cleanup()
     {
-        MessageBoxHook::set({});
-        CreationHook::set({});
+        messageHook.reset();
+        recoveryFolder.reset();
+        const QStringList left =
+            testsupport::programHooksLeft() + testsupport::hooksLeft(testsupport::HookList<CreationHook>{});
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     void fullStopRule_data()
@@ -88,7 +95,7 @@ private slots:
     {
         QFETCH(QString, failingObject);
         QStringList created;
-        CreationHook::set([&](const char *name) {
+        const CreationHook::Scoped creation([&](const char *name) {
             created.append(QLatin1StringView(name));
             if (failingObject == QLatin1StringView(name))
                 throw std::runtime_error("Cannot load the form");
@@ -107,7 +114,7 @@ private slots:
     void closingMainWindowEndsRun()
     {
         QStringList created;
-        CreationHook::set([&](const char *name) { created.append(QLatin1StringView(name)); });
+        const CreationHook::Scoped creation([&](const char *name) { created.append(QLatin1StringView(name)); });
         QWidget *other = nullptr;
         // What the timer sees is checked once the run is over: a failed check in here
         // would only leave the lambda, and the run would wait for a close that never comes.
