@@ -12,6 +12,9 @@
 #include "chartwindow.h"
 #include "messagebox.h"
 #include "programhooks.h"
+#include "testsupport.h"
+
+using testsupport::u16;
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.
@@ -48,21 +51,31 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
+    // A full stop only where a message lacks its final mark; whatever punctuation it ends
+    // in is its own.
     void fullStopRule_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << "" << "";
         QTest::newRow("ends in a letter") << "Printer not found" << "Printer not found.";
+        QTest::newRow("ends in a Cyrillic letter") << u16(u"Нет бумаги") << u16(u"Нет бумаги.");
         QTest::newRow("ends in a digit") << "Error 5" << "Error 5.";
+        QTest::newRow("ends in a closing guillemet") << u16(u"Нет файла «акт.pdf»") << u16(u"Нет файла «акт.pdf».");
+        QTest::newRow("ends in a closing quotation mark") << u16(u"Нет файла “a”") << u16(u"Нет файла “a”.");
         QTest::newRow("ends in a full stop") << "Out of memory." << "Out of memory.";
-        QTest::newRow("ends in a blank") << "Failed " << "Failed ";
         QTest::newRow("ends in an exclamation mark") << "Failed!" << "Failed!";
+        QTest::newRow("ends in a question mark") << u16(u"Сохранить?") << u16(u"Сохранить?");
+        QTest::newRow("ends in an ellipsis") << u16(u"Печать…") << u16(u"Печать…");
+        QTest::newRow("ends in a colon") << "Disk:" << "Disk:";
+        QTest::newRow("ends in a semicolon") << "a;" << "a;";
         QTest::newRow("ends in a comma") << "a," << "a,";
         QTest::newRow("ends in a hyphen") << "a-" << "a-";
-        QTest::newRow("ends in a slash") << "path a/" << "path a/.";
-        QTest::newRow("ends in a colon") << "Disk:" << "Disk:.";
-        QTest::newRow("ends in a Cyrillic letter") << "Нет бумаги" << "Нет бумаги.";
+        QTest::newRow("ends in a dash") << u16(u"итог —") << u16(u"итог —");
+        QTest::newRow("ends in a slash") << "path a/" << "path a/";
+        QTest::newRow("ends in a backslash") << "C:\\" << "C:\\";
+        QTest::newRow("ends in a closing bracket") << u16(u"Отказ (Access denied.)") << u16(u"Отказ (Access denied.)");
+        QTest::newRow("ends in a blank") << "Failed " << "Failed ";
     }
 
     void fullStopRule()
