@@ -9,8 +9,12 @@
 //
 //     using OpenDialogHook = TestHook<struct OpenDialogTag, QString(const QString &)>;
 //     if (const auto &hook = OpenDialogHook::get()) return hook(caption);
-//     OpenDialogHook::set([](const QString &) { ... });   // in a test; set({}) ends it
-//     const OpenDialogHook::Scoped open([](const QString &) { ... }); // until the scope ends
+//     const OpenDialogHook::Scoped open([](const QString &) { ... }); // in a test, until the scope ends
+//
+// Tests set hooks only through Scoped: one set and ended by hand would stay behind for
+// the next test whenever a check between the two fails (QVERIFY returns early), and
+// each test class's cleanup() checks that none is left. set() is kept for the benchmark
+// programs, which run their steps once from main() and end the hooks there.
 template <typename Tag, typename Signature>
 class TestHook
 {

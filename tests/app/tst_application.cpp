@@ -11,6 +11,10 @@
 #include "chartrecovery.h"
 #include "chartwindow.h"
 #include "messagebox.h"
+#include "programhooks.h"
+#include "testsupport.h"
+
+using testsupport::u16;
 
 // Failures are shown in the standard error box: inside an event handler the program
 // goes on, during start-up it ends with exit code 0.
@@ -22,13 +26,16 @@ private:
     QList<QPair<QString, QString>> shown;
     QTemporaryDir recoveryDir;
     // The program's copies of charts go to a folder of this test's own.
-    RecoveryFolderHook::Scoped recoveryFolder{[this] { return recoveryDir.filePath(QStringLiteral("recovery")); }};
+    // Set in init() and ended in cleanup(), before it checks that no hook is left.
+    std::optional<RecoveryFolderHook::Scoped> recoveryFolder;
+    std::optional<MessageBoxHook::Scoped> messageHook;
 
 private slots:
     void init()
     {
         shown.clear();
-        MessageBoxHook::set([this](MessageBoxKind, const QString &caption, const QString &text) {
+        recoveryFolder.emplace([this] { return recoveryDir.filePath(QStringLiteral("recovery")); });
+        messageHook.emplace([this](MessageBoxKind, const QString &caption, const QString &text) {
             shown.append({caption, text});
             return true;
         });
@@ -37,25 +44,38 @@ private slots:
 
     void cleanup()
     {
-        MessageBoxHook::set({});
-        CreationHook::set({});
+        messageHook.reset();
+        recoveryFolder.reset();
+        const QStringList left =
+            testsupport::programHooksLeft() + testsupport::hooksLeft(testsupport::HookList<CreationHook>{});
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
+    // A full stop only where a message lacks its final mark; whatever punctuation it ends
+    // in is its own.
     void fullStopRule_data()
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << "" << "";
         QTest::newRow("ends in a letter") << "Printer not found" << "Printer not found.";
+        QTest::newRow("ends in a Cyrillic letter") << u16(u"Нет бумаги") << u16(u"Нет бумаги.");
         QTest::newRow("ends in a digit") << "Error 5" << "Error 5.";
+        QTest::newRow("ends in a closing guillemet") << u16(u"Нет файла «акт.pdf»") << u16(u"Нет файла «акт.pdf».");
+        QTest::newRow("ends in a closing quotation mark") << u16(u"Нет файла “a”") << u16(u"Нет файла “a”.");
         QTest::newRow("ends in a full stop") << "Out of memory." << "Out of memory.";
-        QTest::newRow("ends in a blank") << "Failed " << "Failed ";
         QTest::newRow("ends in an exclamation mark") << "Failed!" << "Failed!";
+        QTest::newRow("ends in a question mark") << u16(u"Сохранить?") << u16(u"Сохранить?");
+        QTest::newRow("ends in an ellipsis") << u16(u"Печать…") << u16(u"Печать…");
+        QTest::newRow("ends in a colon") << "Disk:" << "Disk:";
+        QTest::newRow("ends in a semicolon") << "a;" << "a;";
         QTest::newRow("ends in a comma") << "a," << "a,";
         QTest::newRow("ends in a hyphen") << "a-" << "a-";
-        QTest::newRow("ends in a slash") << "path a/" << "path a/.";
-        QTest::newRow("ends in a colon") << "Disk:" << "Disk:.";
-        QTest::newRow("ends in a Cyrillic letter") << "Нет бумаги" << "Нет бумаги.";
+        QTest::newRow("ends in a dash") << u16(u"итог —") << u16(u"итог —");
+        QTest::newRow("ends in a slash") << "path a/" << "path a/";
+        QTest::newRow("ends in a backslash") << "C:\\" << "C:\\";
+        QTest::newRow("ends in a closing bracket") << u16(u"Отказ (Access denied.)") << u16(u"Отказ (Access denied.)");
+        QTest::newRow("ends in a blank") << "Failed " << "Failed ";
     }
 
     void fullStopRule()
@@ -88,7 +108,7 @@ private slots:
     {
         QFETCH(QString, failingObject);
         QStringList created;
-        CreationHook::set([&](const char *name) {
+        const CreationHook::Scoped creation([&](const char *name) {
             created.append(QLatin1StringView(name));
             if (failingObject == QLatin1StringView(name))
                 throw std::runtime_error("Cannot load the form");
@@ -107,7 +127,7 @@ private slots:
     void closingMainWindowEndsRun()
     {
         QStringList created;
-        CreationHook::set([&](const char *name) { created.append(QLatin1StringView(name)); });
+        const CreationHook::Scoped creation([&](const char *name) { created.append(QLatin1StringView(name)); });
         QWidget *other = nullptr;
         // What the timer sees is checked once the run is over: a failed check in here
         // would only leave the lambda, and the run would wait for a close that never comes.

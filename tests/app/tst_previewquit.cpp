@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     // error box instead, and a loop ended otherwise than by the main window closing
     // (or not at all) shows in what was seen on the way.
     QStringList boxes;
-    MessageBoxHook::set([&boxes](MessageBoxKind, const QString &, const QString &text) {
+    const MessageBoxHook::Scoped errorBoxes([&boxes](MessageBoxKind, const QString &, const QString &text) {
         boxes << text;
         return true;
     });
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     // preview closes the main window, as a user would by Alt+X, while both wait.
     int shown = 0;
     QStringList returns;
-    Report::PreviewHook::set([&](ReportPreview *) {
+    const Report::PreviewHook::Scoped previewHook([&](ReportPreview *) {
         ++shown;
         ChartWindow *window = mainWindow();
         if (!window)
@@ -104,7 +104,5 @@ int main(int argc, char **argv)
     check(left.isEmpty(), "no window is left: the main window and the About box are freed");
     for (const QWidget *widget : left)
         std::printf("  left: %s %s\n", widget->metaObject()->className(), qPrintable(widget->objectName()));
-    Report::PreviewHook::set({});
-    MessageBoxHook::set({});
     return failures == 0 ? 0 : 1;
 }

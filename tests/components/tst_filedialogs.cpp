@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include "filedialogs.h"
+#include "hooks.h"
+#include "messagebox.h"
 #include "testsupport.h"
 
 using testsupport::u16;
@@ -20,6 +22,16 @@ private:
     };
 
 private slots:
+    // No stand-in for a box or a file dialog outlives the test that set it.
+    void cleanup()
+    {
+        const testsupport::HookList<MessageBoxHook, SaveQuestionHook, ChoiceQuestionHook, SaveDialogHook,
+                                    OpenDialogHook>
+            hooks;
+        const QStringList left = testsupport::hooksLeft(hooks);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
+
     void finalName_data()
     {
         QTest::addColumn<QString>("chosen");
@@ -58,12 +70,12 @@ private slots:
         file.close();
         QStringList questions;
         bool answer = false;
-        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
+        const MessageBoxHook::Scoped boxes([&](MessageBoxKind kind, const QString &caption, const QString &text) {
             questions.append(caption + u'|' + text);
             return kind == MessageBoxKind::Question && answer;
         });
         QString typed;
-        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{typed, 0}; });
+        const SaveDialogHook::Scoped save([&](const QString &, const QString &) { return SaveName{typed, 0}; });
 
         typed = dir.filePath(QStringLiteral("new"));
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes),
@@ -85,8 +97,6 @@ private slots:
         QCOMPARE(chooseFileToSave(nullptr, QStringLiteral("Сохранить"), pageTypes), (SaveName{link, 0, true}));
         QCOMPARE(questions.size(), 2);
 #endif
-        MessageBoxHook::set({});
-        SaveDialogHook::set({});
     }
 };
 

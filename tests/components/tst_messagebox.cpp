@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "filedialogs.h"
+#include "hooks.h"
 #include "messagebox.h"
 #include "testsupport.h"
 
@@ -21,6 +23,16 @@ class TestMessageBox : public QObject
     Q_OBJECT
 
 private slots:
+    // No stand-in for a box or a file dialog outlives the test that set it.
+    void cleanup()
+    {
+        const testsupport::HookList<MessageBoxHook, SaveQuestionHook, ChoiceQuestionHook, SaveDialogHook,
+                                    OpenDialogHook>
+            hooks;
+        const QStringList left = testsupport::hooksLeft(hooks);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
+
     void answers_data()
     {
         QTest::addColumn<MessageBoxKind>("kind");
@@ -111,14 +123,15 @@ private slots:
     void hookAnswers()
     {
         QStringList seen;
-        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
-            seen.append(QString::number(int(kind)) + u'|' + caption + u'|' + text);
-            return kind == MessageBoxKind::Question;
-        });
-        QVERIFY(askQuestion(nullptr, u16(u"Заменить?")));
-        QVERIFY(!showMessageBox(nullptr, MessageBoxKind::WarningOrBack, u16(u"Не помещается")));
-        showErrorBox(QStringLiteral("Disk full"));
-        MessageBoxHook::set({});
+        {
+            const MessageBoxHook::Scoped boxes([&](MessageBoxKind kind, const QString &caption, const QString &text) {
+                seen.append(QString::number(int(kind)) + u'|' + caption + u'|' + text);
+                return kind == MessageBoxKind::Question;
+            });
+            QVERIFY(askQuestion(nullptr, u16(u"Заменить?")));
+            QVERIFY(!showMessageBox(nullptr, MessageBoxKind::WarningOrBack, u16(u"Не помещается")));
+            showErrorBox(QStringLiteral("Disk full"));
+        }
         QCOMPARE(seen, (QStringList{
                            QString::number(int(MessageBoxKind::Question)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Заменить?"),
                            QString::number(int(MessageBoxKind::WarningOrBack)) + u16(u"|ЗУБНАЯ ФОРМУЛА|Не помещается."),
@@ -187,6 +200,10 @@ private slots:
                 return true;
             });
             QVERIFY(askQuestion(nullptr, QStringLiteral("1")));
+            // What cleanup() checks names the hook left set, and only that one.
+            const QStringList left = testsupport::hooksLeft(testsupport::HookList<SaveQuestionHook, MessageBoxHook>{});
+            QCOMPARE(left.size(), 1);
+            QVERIFY2(left[0].contains(QLatin1StringView("MessageBoxTag")), qPrintable(left[0]));
             {
                 const MessageBoxHook::Scoped inner([&](MessageBoxKind, const QString &, const QString &text) {
                     seen.append(u16(u"внутренний: ") + text);

@@ -22,6 +22,7 @@
 
 #include "filestore.h"
 #include "fulldisk.h"
+#include "hooks.h"
 #ifndef Q_OS_WIN
 #include "permissions.h"
 #endif
@@ -146,6 +147,16 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // No stand-in for a step of writing outlives the test that set it.
+    void cleanup()
+    {
+        QStringList left = testsupport::hooksLeft(testsupport::HookList<files::WriteStepHook>{});
+#ifdef Q_OS_WIN
+        left += testsupport::hooksLeft(testsupport::HookList<files::ReplaceRetryHook, files::ReplaceFileHook>{});
+#endif
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
 
     // The old file byte for byte, no temporary file left, and the reason in the user's
     // words. Even a few bytes need a block the full disk has not; an empty file needs

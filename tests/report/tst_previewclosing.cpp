@@ -4,6 +4,9 @@
 #include <QTimer>
 
 #include "chartpage.h"
+#include "filedialogs.h"
+#include "hooks.h"
+#include "messagebox.h"
 #include "reportpreview.h"
 
 // Each press of "Печать" waits for its preview in an event loop of its own, inside the
@@ -15,6 +18,16 @@ class TestPreviewClosing : public QObject
     Q_OBJECT
 
 private slots:
+    // No stand-in for a preview or a dialog outlives the test that set it.
+    void cleanup()
+    {
+        const testsupport::HookList<Report::PreviewHook, ReportPreview::PrinterSetupHook, MessageBoxHook,
+                                    SaveQuestionHook, ChoiceQuestionHook, SaveDialogHook, OpenDialogHook>
+            hooks;
+        const QStringList left = testsupport::hooksLeft(hooks);
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
+
     void closedPreviewGoesWhileALaterOneStaysOpen()
     {
         ChartPage page;

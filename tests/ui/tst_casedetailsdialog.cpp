@@ -11,6 +11,7 @@
 #include "casedetailsdialog.h"
 #include "casetext.h"
 #include "messagebox.h"
+#include "programhooks.h"
 #include "testsupport.h"
 #include "typing.h"
 
@@ -84,6 +85,13 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
 
     void init() { messages.clear(); }
+
+    // No stand-in for a box or a dialog outlives the test that set it.
+    void cleanup()
+    {
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
 
     // The fields show the details as people read them, and OK without a change gives
     // them back exactly.

@@ -16,6 +16,7 @@
 #include "chartwindow.h"
 #include "markcommands.h"
 #include "messagebox.h"
+#include "programhooks.h"
 #include "testsupport.h"
 
 Q_DECLARE_METATYPE(recovery::RecoveredChart)
@@ -122,7 +123,12 @@ private slots:
             return answer;
         });
     }
-    void cleanup() { boxes.reset(); }
+    void cleanup()
+    {
+        boxes.reset();
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
+    }
 
     void roundTrip_data()
     {

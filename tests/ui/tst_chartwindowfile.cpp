@@ -24,6 +24,7 @@
 #include "focusbutton.h"
 #include "fulldisk.h"
 #include "markcommands.h"
+#include "programhooks.h"
 #include "reportlabel.h"
 #include "reportpreview.h"
 
@@ -46,6 +47,11 @@ private:
     QStringList dialogStarts; // where each dialog would have started
     QString chosenName;
     QStringList messages;
+    // The stand-ins for the boxes and the file dialogs, set in init() and ended in
+    // cleanup(), before it checks that no hook is left.
+    std::optional<MessageBoxHook::Scoped> messageHook;
+    std::optional<SaveDialogHook::Scoped> saveDialog;
+    std::optional<OpenDialogHook::Scoped> openDialog;
 
     FocusButton *toothButton(int tooth) const
     {
@@ -121,32 +127,6 @@ private slots:
         QVERIFY(dir.isValid());
         QLocale::setDefault(QLocale::c());
         qputenv("XDG_CONFIG_DIRS", QByteArray("/nonexistent-quarnelis-test"));
-        MessageBoxHook::set([this](MessageBoxKind kind, const QString &caption, const QString &text) {
-            if (kind == MessageBoxKind::Question) {
-                questions.append(caption + u'|' + text);
-                return answer;
-            }
-            messages.append(caption + u'|' + text);
-            return true;
-        });
-        SaveDialogHook::set([this](const QString &, const QString &start) {
-            dialogs.append(true);
-            dialogStarts.append(start);
-            return SaveName{chosenName, 0};
-        });
-        OpenDialogHook::set([this](const QString &, const QString &start) {
-            dialogs.append(false);
-            dialogStarts.append(start);
-            return chosenName;
-        });
-    }
-
-    void cleanupTestCase()
-    {
-        MessageBoxHook::set({});
-        SaveDialogHook::set({});
-        OpenDialogHook::set({});
-        Report::PreviewHook::set({});
     }
 
     void init()
@@ -157,6 +137,24 @@ private slots:
         messages.clear();
         answer = false;
         chosenName.clear();
+        messageHook.emplace([this](MessageBoxKind kind, const QString &caption, const QString &text) {
+            if (kind == MessageBoxKind::Question) {
+                questions.append(caption + u'|' + text);
+                return answer;
+            }
+            messages.append(caption + u'|' + text);
+            return true;
+        });
+        saveDialog.emplace([this](const QString &, const QString &start) {
+            dialogs.append(true);
+            dialogStarts.append(start);
+            return SaveName{chosenName, 0};
+        });
+        openDialog.emplace([this](const QString &, const QString &start) {
+            dialogs.append(false);
+            dialogStarts.append(start);
+            return chosenName;
+        });
         QVERIFY(testsupport::openChartWindow(page, window));
     }
 
@@ -164,7 +162,11 @@ private slots:
     {
         window.reset();
         page.reset();
-        Report::PreviewHook::set({});
+        openDialog.reset();
+        saveDialog.reset();
+        messageHook.reset();
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     // A text the file allows fits its field whole.
@@ -468,14 +470,13 @@ private slots:
             writeFile(path("closing"), "not a folder");
         }
         QStringList asks;
-        SaveQuestionHook::set([&](const QString &caption, const QString &text) {
+        const SaveQuestionHook::Scoped saveQuestion([&](const QString &caption, const QString &text) {
             asks.append(caption + u'|' + text);
             return SaveAnswer(answer);
         });
         const ChartRecord shown = window->currentChart();
         QSignalSpy closed(window.get(), &ChartWindow::closed);
         const bool accepted = window->close();
-        SaveQuestionHook::set({});
 
         QCOMPARE(asks.size(), asked ? 1 : 0);
         if (asked)
@@ -932,7 +933,7 @@ private slots:
 
         mark(9, u"Кр");
         std::optional<printout::PreparedPage> first, stillShown;
-        Report::PreviewHook::set([&](ReportPreview *preview) {
+        const Report::PreviewHook::Scoped openAfterShown([&](ReportPreview *preview) {
             first = preview->pages().value(0);
             // The preview has the keyboard now; the main window's command is run directly.
             answer = true;
@@ -949,7 +950,7 @@ private slots:
         QVERIFY(!textsOf(*first).contains(opened.expert));
 
         std::optional<printout::PreparedPage> printed;
-        Report::PreviewHook::set([&](ReportPreview *preview) {
+        const Report::PreviewHook::Scoped printOpened([&](ReportPreview *preview) {
             printed = preview->pages().value(0);
             preview->close();
         });

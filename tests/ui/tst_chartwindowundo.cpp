@@ -19,6 +19,7 @@
 #include "focusbutton.h"
 #include "markcommands.h"
 #include "messagebox.h"
+#include "programhooks.h"
 #include "report.h"
 #include "reportpreview.h"
 
@@ -91,6 +92,8 @@ private slots:
     {
         window.reset();
         page.reset();
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     // An age typed by hand, then a mark, which replaces it by the estimate and says so;

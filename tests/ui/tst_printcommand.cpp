@@ -25,6 +25,7 @@
 #include "markcommands.h"
 #include "messagebox.h"
 #include "pagefile.h"
+#include "programhooks.h"
 #include "reportlabel.h"
 #include "reportpreview.h"
 #include "reporttesting.h"
@@ -49,6 +50,9 @@ private:
     QList<printout::PreparedPage> shown;
     QStringList messages;
     bool answerWarnings = true;
+    // Set in init() and ended in cleanup(), before it checks that no hook is left.
+    std::optional<Report::PreviewHook::Scoped> previewHook;
+    std::optional<MessageBoxHook::Scoped> messageHook;
 
     // Each component of the form prints as one item, filled or empty, so a page with
     // fewer has lost one.
@@ -157,25 +161,9 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", configDir.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", configDir.filePath(QStringLiteral("home")).toUtf8());
         QLocale::setDefault(QLocale::c());
-        Report::PreviewHook::set([this](ReportPreview *preview) {
-            shown.append(preview->pages().value(0));
-            if (onPreview)
-                onPreview(preview);
-            // A check that failed in the hook leaves the window open; it must not wait.
-            if (preview->isVisible())
-                preview->close();
-        });
     }
 
-    void cleanupTestCase()
-    {
-        Report::PreviewHook::set({});
-        MessageBoxHook::set({});
-        SaveDialogHook::set({});
-        OpenDialogHook::set({});
-        ReportPreview::PrinterSetupHook::set({});
-        removeStoredSettings();
-    }
+    void cleanupTestCase() { removeStoredSettings(); }
 
     void init()
     {
@@ -186,7 +174,15 @@ private slots:
         // A message is read and answered OK (going on past a warning); a question no test
         // expects is answered "Нет" and shows among the messages. No box waits for a person.
         answerWarnings = true;
-        MessageBoxHook::set([this](MessageBoxKind kind, const QString &caption, const QString &text) {
+        previewHook.emplace([this](ReportPreview *preview) {
+            shown.append(preview->pages().value(0));
+            if (onPreview)
+                onPreview(preview);
+            // A check that failed in the hook leaves the window open; it must not wait.
+            if (preview->isVisible())
+                preview->close();
+        });
+        messageHook.emplace([this](MessageBoxKind kind, const QString &caption, const QString &text) {
             if (kind == MessageBoxKind::Question) {
                 messages.append(caption + u'|' + text);
                 return false;
@@ -201,7 +197,11 @@ private slots:
     {
         window.reset();
         report.reset();
+        messageHook.reset();
+        previewHook.reset();
         QCOMPARE(ReportPreview::liveCount(), 0);
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     // The filled page as a PDF: every text where the page's tables put it, within half a
@@ -375,8 +375,9 @@ private slots:
         const QString pageFile = work.filePath(QStringLiteral("plain.qrp"));
         QCOMPARE(printout::writePageFile(pageFile, {printout::PreparedPage{QSizeF(215.9, 279.4), {}}}), QString());
         QStringList saveNames{pdfName, work.filePath(QStringLiteral("plain.pdf"))};
-        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{saveNames.value(0), 0}; });
-        OpenDialogHook::set([&](const QString &, const QString &) { return pageFile; });
+        const SaveDialogHook::Scoped save(
+            [&](const QString &, const QString &) { return SaveName{saveNames.value(0), 0}; });
+        const OpenDialogHook::Scoped open([&](const QString &, const QString &) { return pageFile; });
         QString shownInPreview, shownAfterLoading;
         bool statusBarNamesIt = false;
         bool savedAfterGoingBack = true;
@@ -399,8 +400,6 @@ private slots:
             preview->close();
         };
         print();
-        SaveDialogHook::set({});
-        OpenDialogHook::set({});
         QVERIFY2(shownInPreview.contains(u16(u"ВОЗРАСТ «") + age.left(99) + u'…'), qPrintable(shownInPreview));
         QVERIFY(!savedAfterGoingBack);
         QCOMPARE(messages, shownAs(shownInPreview) + shownAs(shownInPreview));
@@ -440,14 +439,15 @@ private slots:
         const QStringList before = testsupport::FullDisk::entries(folder);
 
         QStringList questions;
-        MessageBoxHook::set([&](MessageBoxKind kind, const QString &caption, const QString &text) {
+        const MessageBoxHook::Scoped boxes([&](MessageBoxKind kind, const QString &caption, const QString &text) {
             if (kind == MessageBoxKind::Question)
                 questions.append(caption + u'|' + text);
             else
                 messages.append(text);
             return true;
         });
-        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{typed, int(format)}; });
+        const SaveDialogHook::Scoped save(
+            [&](const QString &, const QString &) { return SaveName{typed, int(format)}; });
         QString error;
         onPreview = [&](ReportPreview *preview) {
             const QList<printout::PreparedPage> pages = preview->pages();
@@ -458,7 +458,6 @@ private slots:
             preview->close();
         };
         print();
-        SaveDialogHook::set({});
 
         QCOMPARE(questions.size(), replacing ? 1 : 0);
         if (replacing)
@@ -488,7 +487,7 @@ private slots:
         QVERIFY(testsupport::FullDisk::put(file, old));
         QVERIFY2(testsupport::FullDisk::fill(folder), "the disk never filled");
         const QStringList before = testsupport::FullDisk::entries(folder);
-        ReportPreview::PrinterSetupHook::set([&file](printout::PrinterSettings &settings) {
+        const ReportPreview::PrinterSetupHook::Scoped setup([&file](printout::PrinterSettings &settings) {
             settings.outputFileName = file;
             return true;
         });
@@ -506,7 +505,6 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::PrinterSetupHook::set({});
         report->setPrinterSettings({});
         QCOMPARE(messages, shownAs(error));
         QVERIFY2(error.contains(u16(u"нет свободного места")), qPrintable(error));
@@ -581,7 +579,7 @@ private slots:
             {work.filePath(QStringLiteral("typed.TXT")), Format::Pdf, work.filePath(QStringLiteral("typed.TXT")), {}},
         };
         qsizetype next = 0;
-        SaveDialogHook::set([&](const QString &, const QString &) {
+        const SaveDialogHook::Scoped save([&](const QString &, const QString &) {
             const Case &c = cases[next++];
             return SaveName{c.typed, int(c.chosen)};
         });
@@ -593,7 +591,6 @@ private slots:
             preview->close();
         };
         print();
-        SaveDialogHook::set({});
         QCOMPARE(next, cases.size());
         for (const Case &c : cases) {
             QFile file(c.written);
@@ -643,7 +640,7 @@ private slots:
     void messagesAreCaptionedWithTheProgramTitle()
     {
         QStringList captions;
-        MessageBoxHook::set([&](MessageBoxKind, const QString &caption, const QString &) {
+        const MessageBoxHook::Scoped boxes([&](MessageBoxKind, const QString &caption, const QString &) {
             captions.append(caption);
             return true;
         });
@@ -1070,8 +1067,8 @@ private slots:
         const QString text = work.filePath(QStringLiteral("page.txt"));
         QStringList names{first, pageFile, text};
         const auto nextName = [&names] { return names.isEmpty() ? QString() : names.takeFirst(); };
-        SaveDialogHook::set([&](const QString &, const QString &) { return SaveName{nextName(), 0}; });
-        OpenDialogHook::set([&](const QString &, const QString &) { return nextName(); });
+        const SaveDialogHook::Scoped save([&](const QString &, const QString &) { return SaveName{nextName(), 0}; });
+        const OpenDialogHook::Scoped open([&](const QString &, const QString &) { return nextName(); });
         onPreview = [&](ReportPreview *preview) {
             const printout::PreparedPage original = preview->pages().value(0);
             QCOMPARE(preview->save(), QString()); // PDF, by the name's extension
@@ -1085,8 +1082,6 @@ private slots:
             preview->close();
         };
         print();
-        SaveDialogHook::set({});
-        OpenDialogHook::set({});
         QCOMPARE(messages, QStringList());
 
         QUARNELIS_REQUIRE_PDF_READER();
@@ -1155,7 +1150,7 @@ private slots:
     void printingThroughThePrinter()
     {
         const QString out = work.filePath(QStringLiteral("printed.pdf"));
-        ReportPreview::PrinterSetupHook::set([&out](printout::PrinterSettings &settings) {
+        const ReportPreview::PrinterSetupHook::Scoped setup([&out](printout::PrinterSettings &settings) {
             settings.outputFileName = out;
             settings.copies = 2;
             return true;
@@ -1165,7 +1160,6 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(report->printerSettings().outputFileName, out);
         QCOMPARE(report->printerSettings().copies, 2);
 
@@ -1207,7 +1201,7 @@ private slots:
         const QString saved = work.filePath(QStringLiteral("saved-on-a4.pdf"));
         const QString pageFile = work.filePath(QStringLiteral("laid-out-on-letter.qrp"));
         QPageSize paper(QPageSize::A4);
-        ReportPreview::PrinterSetupHook::set([&](printout::PrinterSettings &settings) {
+        const ReportPreview::PrinterSetupHook::Scoped setup([&](printout::PrinterSettings &settings) {
             settings.outputFileName = printed;
             settings.paper = paper;
             return true;
@@ -1238,7 +1232,6 @@ private slots:
         };
         print();
         QCOMPARE(nextPreview, onA4);
-        ReportPreview::PrinterSetupHook::set({});
         report->setPrinterSettings({});
         QCOMPARE(messages, QStringList());
         QCOMPARE(asLaidOut.size(), 1);
@@ -1267,7 +1260,7 @@ private slots:
                                 : paperName == QLatin1String("Letter") ? QPageSize(QPageSize::Letter)
                                                                        : QPageSize();
         QVERIFY2(paperName.isEmpty() || paper.isValid(), qPrintable(paperName));
-        ReportPreview::PrinterSetupHook::set([&queue, &paper](printout::PrinterSettings &settings) {
+        const ReportPreview::PrinterSetupHook::Scoped setup([&queue, &paper](printout::PrinterSettings &settings) {
             settings.printerName = queue;
             settings.paper = paper;
             return true;
@@ -1281,7 +1274,6 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(report->printerSettings().printerName, queue);
         QCOMPARE(messages, QStringList());
         // The preview's status bar names the printer.
@@ -1315,13 +1307,13 @@ private slots:
         QFETCH(QString, printer);
         QFETCH(QString, file);
         QFETCH(QString, told);
-        ReportPreview::PrinterSetupHook::set([&](printout::PrinterSettings &settings) {
+        const ReportPreview::PrinterSetupHook::Scoped setup([&](printout::PrinterSettings &settings) {
             settings.printerName = printer;
             settings.outputFileName = file;
             return true;
         });
         QStringList progressShownWithMessage;
-        MessageBoxHook::set([&](MessageBoxKind, const QString &, const QString &text) {
+        const MessageBoxHook::Scoped boxes([&](MessageBoxKind, const QString &, const QString &text) {
             messages.append(text);
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
@@ -1339,7 +1331,6 @@ private slots:
             preview->close();
         };
         print();
-        ReportPreview::PrinterSetupHook::set({});
         QCOMPARE(messages.size(), 1);
         QCOMPARE(progressShownWithMessage, QStringList());
     }

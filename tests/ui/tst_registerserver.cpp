@@ -17,6 +17,7 @@
 #include "markcommands.h"
 #include "markcontrols.h"
 #include "messagebox.h"
+#include "programhooks.h"
 #include "registerwindow.h"
 #include "registerwindowtesting.h"
 #include "testsupport.h"
@@ -99,6 +100,13 @@ private slots:
                             QStringLiteral("RegisterDatabase=quarnelis"),
                             QStringLiteral("RegisterCertificate=") + cluster.value(QStringLiteral("QUARNELIS_PG_CA"))}));
         QLocale::setDefault(QLocale::c());
+    }
+
+    void init()
+    {
+        messages.clear();
+        loginsAsked.clear();
+        logins.clear();
         messageHook.emplace([this](MessageBoxKind kind, const QString &, const QString &text) {
             messages.append(QString::number(int(kind)) + u'|' + text);
             return true;
@@ -107,13 +115,6 @@ private slots:
             loginsAsked.append(shownServer + u'|' + user + u'|' + problem);
             return logins.isEmpty() ? std::optional<Login>() : logins.takeFirst();
         });
-    }
-
-    void init()
-    {
-        messages.clear();
-        loginsAsked.clear();
-        logins.clear();
         QVERIFY(testsupport::openChartWindow(page, window));
     }
 
@@ -121,6 +122,10 @@ private slots:
     {
         window.reset();
         page.reset();
+        loginHook.reset();
+        messageHook.reset();
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     // A wrong password asks again, saying why, with the name as typed; a cancelled login

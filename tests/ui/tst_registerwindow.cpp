@@ -25,6 +25,7 @@
 #include "markcommands.h"
 #include "markcontrols.h"
 #include "messagebox.h"
+#include "programhooks.h"
 #include "registerwindowtesting.h"
 #include "registerwindow.h"
 #include "reportpreview.h"
@@ -176,19 +177,6 @@ private slots:
         qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.path()));
         registerFile = chartregister::defaultRegisterFile();
         QLocale::setDefault(QLocale::c());
-        messageHook.emplace([this](MessageBoxKind kind, const QString &, const QString &text) {
-            messages.append(QString::number(int(kind)) + u'|' + text);
-            return kind == MessageBoxKind::Question ? questionAnswer : true;
-        });
-        // A register file needs no login; one asked for is a fault.
-        noLogin.emplace([this](const QString &server, const QString &, const QString &) {
-            messages.append(QStringLiteral("login|") + server);
-            return std::optional<Login>();
-        });
-        previewHook.emplace([this](ReportPreview *preview) {
-            previewed.append(preview->pages().value(0));
-            preview->close();
-        });
     }
 
     // On Windows the data folder outlives the test.
@@ -205,6 +193,19 @@ private slots:
         messages.clear();
         previewed.clear();
         questionAnswer = true;
+        messageHook.emplace([this](MessageBoxKind kind, const QString &, const QString &text) {
+            messages.append(QString::number(int(kind)) + u'|' + text);
+            return kind == MessageBoxKind::Question ? questionAnswer : true;
+        });
+        // A register file needs no login; one asked for is a fault.
+        noLogin.emplace([this](const QString &server, const QString &, const QString &) {
+            messages.append(QStringLiteral("login|") + server);
+            return std::optional<Login>();
+        });
+        previewHook.emplace([this](ReportPreview *preview) {
+            previewed.append(preview->pages().value(0));
+            preview->close();
+        });
         QVERIFY(testsupport::openChartWindow(page, window));
         other = std::make_unique<ChartRegister>();
     }
@@ -214,6 +215,11 @@ private slots:
         window.reset();
         page.reset();
         other.reset();
+        previewHook.reset();
+        noLogin.reset();
+        messageHook.reset();
+        const QStringList left = testsupport::programHooksLeft();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
     }
 
     // Until the register is first used nothing of it exists: no connection, no file, no

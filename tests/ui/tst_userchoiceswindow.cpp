@@ -24,6 +24,7 @@
 #include "helpwindow.h"
 #include "messagebox.h"
 #include "printerchoice.h"
+#include "programhooks.h"
 #include "reportpreview.h"
 #include "testsupport.h"
 #include "userchoices.h"
@@ -88,6 +89,8 @@ void TestUserChoicesWindow::init()
 void TestUserChoicesWindow::cleanup()
 {
     endRun();
+    const QStringList left = testsupport::programHooksLeft();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u", ")));
 }
 
 bool TestUserChoicesWindow::startRun()
