@@ -395,9 +395,10 @@ private slots:
             if (testsupport::underCi())
                 QFAIL("CI=true, and pdftotext (Debian's poppler-utils) is missing to read the report back");
 #endif
-            // No poppler here (Wine): the page's own text, as it was drawn into the PDF.
+            // No poppler here (Wine): the pages' own text, as it was drawn into the PDF.
             QVERIFY(QFileInfo(pdf).size() > 0);
-            text = printout::pageText(shown.first());
+            for (const printout::PreparedPage &page : shown)
+                text += printout::pageText(page) + u'\n';
         } else {
             QProcess reader;
             reader.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
