@@ -1116,15 +1116,19 @@ Result SqlRegister::readLatestCharts(chart::ChartKind kind, const std::function<
     // long. SQLite would look the kind up in the index of kinds and case numbers and
     // then sort the whole result by id; the unary plus keeps it off that index, so that
     // it reads the charts in the order of their ids, sorting nothing, in half the time.
+    // The kind is written into the statement, not bound: Qt's PostgreSQL driver waits
+    // for the whole result of a prepared statement before it hands over its first row,
+    // and a statement without values it reads row by row as the server sends them, so
+    // that the server's work and the sending overlap with the taking apart here (a
+    // third of the search's time). The kind's text is one of two words of ours.
     const QString kindTerm = d.isServer() ? QStringLiteral("c.kind") : QStringLiteral("+c.kind");
     Statement statement(d.database());
     if (!statement.run(QStringLiteral("SELECT c.id, c.case_number, v.version, %1 FROM charts c "
                                       "JOIN chart_versions v ON v.chart_id = c.id "
-                                      "WHERE %2 = ? AND NOT EXISTS (SELECT 1 FROM chart_versions later "
+                                      "WHERE %2 = '%3' AND NOT EXISTS (SELECT 1 FROM chart_versions later "
                                       "WHERE later.chart_id = v.chart_id AND later.version > v.version) "
                                       "ORDER BY c.id")
-                           .arg(columns.join(u", "), kindTerm),
-                       {kindText(kind)}))
+                           .arg(columns.join(u", "), kindTerm, kindText(kind))))
         return withMessage<Result>(context, d.failureOf(statement.error()));
     // Fetching the rows is the database driver's work, taking them apart and checking
     // them ours, and each takes about as long: this thread fetches, another takes apart,
@@ -1139,7 +1143,7 @@ Result SqlRegister::readLatestCharts(chart::ChartKind kind, const std::function<
         QVariantList values(RecordColumnCount);
         while (std::optional<std::vector<QVariant>> batch = batches.next()) {
             for (std::size_t row = 0; row < batch->size(); row += std::size_t(stride)) {
-                const QVariant *columns = batch->data() + row;
+                QVariant *columns = batch->data() + row;
                 loaded.chartId = columns[0].toLongLong();
                 loaded.record = chart::ChartRecord();
                 loaded.record.details.kind = kind;
@@ -1153,8 +1157,10 @@ Result SqlRegister::readLatestCharts(chart::ChartKind kind, const std::function<
                 if (!ok || loaded.version.version < 1)
                     problem = QStringLiteral("номер версии не число");
                 if (problem.isEmpty()) {
+                    // Swapped, not copied: the batch is this thread's, and the row's
+                    // values are not wanted in it again.
                     for (std::size_t i = 0; i < positions.size(); ++i)
-                        values[positions[i]] = columns[3 + i];
+                        values[positions[i]].swap(columns[3 + i]);
                     problem = readRecord(values, loaded.record);
                 }
                 if (!problem.isEmpty()) {
@@ -1167,12 +1173,16 @@ Result SqlRegister::readLatestCharts(chart::ChartKind kind, const std::function<
             }
         }
     });
+    const std::size_t batchValues = std::size_t(RowBatches::Rows) * std::size_t(stride);
     std::vector<QVariant> batch;
+    batch.reserve(batchValues);
     while (!batches.stopped() && statement.next()) {
         for (int i = 0; i < stride; ++i)
             batch.push_back(statement.value(i));
-        if (batch.size() >= std::size_t(RowBatches::Rows) * std::size_t(stride))
+        if (batch.size() >= batchValues) {
             batches.add(std::exchange(batch, {}));
+            batch.reserve(batchValues);
+        }
     }
     const bool driverFailed = !batches.stopped() && statement.error().isValid();
     if (!batch.empty())
